@@ -23,9 +23,14 @@
 // row's measured frames are instrumented alone and dumped under the row's name and state (one dump a round), so
 // that the instructions of a frame (all threads) can be compared before and after a change.
 //
-//     velkor_bench_scene_frames [--frames=N] [--plain | --calibrated] [part of a scene's name ...]
+//     velkor_bench_scene_frames [--frames=N] [--plain | --calibrated] [--imports=N] [part of a scene's name ...]
 //
-// --frames=N measures N frames a state (120); --plain or --calibrated runs that state alone.
+// --frames=N measures N frames a state (120); --plain or --calibrated runs that state alone. --imports=N keeps N
+// reads of a scene package (unpacking and checking a 1 MiB picture) running through the scene package codec while
+// the frames are timed, each started again once it ends, as an import during a run would: the wall column shows
+// whether the frames wait behind them (the CPU column counts the reads too), and each row says how many reads ended
+// during its timed frames. With --imports given, even as 0, the event loop turns between two frames, untimed, so
+// that an ended read starts again; --imports=0 is the figure to set beside the others.
 #include "calibration/calibration_app_layer.h"
 #include "calibration/camera_calibration.h"
 #include "calibration/scene_reference_layer.h"
@@ -37,6 +42,7 @@
 #include "scene_framework/arena_model.h"
 #include "scene_framework/reactive_host_screen.h"
 #include "scene_kit/reactive_scene_page.h"
+#include "sharing/scene_package_codec.h"
 #include "stage_view/projection_stage_view.h"
 #include "home/built_in_catalogues.h"
 #include "training_centre/centre_page_launcher.h"
@@ -59,15 +65,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "support/bench_calibration.h"
 #include "support/busy_projection_stage.h"
+#include "support/noise_scene_package.h"
 #include "support/resident_memory.h"
 #include "support/reactive_run_start.h"
 #include "support/run_benchmarks.h"
@@ -347,6 +357,55 @@ void scrollThroughTheCentre()
     }
 }
 
+// Reads of one scene package kept running through the codec, each started again once it ends, until the object
+// goes.
+class RunningImports {
+public:
+    RunningImports(int reads, qsizetype pictureBytes)
+        : m_package(pictureBytes), m_file(bench::writeNoisePackage(m_package))
+    {
+        for (int k = 0; k < reads; ++k)
+            m_reads.push_back(keepReading(m_file, m_state));
+    }
+
+    ~RunningImports()
+    {
+        m_state->stopping = true;
+        bench::waitUntil([this] { return m_state->running == 0; }, 60000);
+    }
+
+    // Reads ended so far.
+    int ended() const { return m_state->ended; }
+
+private:
+    struct State {
+        bool stopping = false;
+        int running = 0;
+        int ended = 0;
+    };
+
+    // A read that fails stops the bench: the frames would be timed beside no import.
+    static QCoro::Task<> keepReading(QString file, std::shared_ptr<State> state)
+    {
+        ++state->running;
+        while (!state->stopping) {
+            try {
+                co_await ScenePackageCodec::read(file);
+            } catch (const std::exception &error) {
+                std::fprintf(stderr, "a package read failed: %s\n", error.what());
+                std::abort();
+            }
+            ++state->ended;
+        }
+        --state->running;
+    }
+
+    bench::NoisePackage m_package;
+    QString m_file;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::vector<QCoro::Task<>> m_reads;
+};
+
 double processCpuSeconds()
 {
     timespec now{};
@@ -410,6 +469,7 @@ int main(int argc, char **argv)
 
     int frames = 120;
     std::vector<CalibrationState> states{CalibrationState::plain, CalibrationState::calibrated};
+    std::optional<int> imports;
     std::vector<QString> filters;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
         if (argument.startsWith(QLatin1String("--frames=")))
@@ -418,6 +478,8 @@ int main(int argc, char **argv)
             states = {CalibrationState::plain};
         else if (argument == QLatin1String("--calibrated"))
             states = {CalibrationState::calibrated};
+        else if (argument.startsWith(QLatin1String("--imports=")))
+            imports = std::max(0, argument.mid(10).toInt());
         else
             filters.push_back(argument);
     }
@@ -444,19 +506,32 @@ int main(int argc, char **argv)
             std::printf("%-40s %s\n", row.name, qPrintable(scene->failure()));
             continue;
         }
+        std::optional<RunningImports> importsRunning;
+        if (imports)
+            importsRunning.emplace(*imports, qsizetype(1) << 20);
+        // Untimed: what the reads hand back lands, and the next read starts.
+        const auto turnEventLoop = [&imports] {
+            if (imports)
+                QCoreApplication::processEvents();
+        };
         for (int k = 0; k < warmUpFrames; ++k)
             scene->nextFrame(frame);
         std::vector<StateFrames> measured(2);
+        int readsEnded = 0;
         for (int done = 0; done < frames; done += roundFrames) {
             for (const CalibrationState state : states) {
                 enter(state);
-                for (int k = 0; k < settleFrames; ++k)
+                for (int k = 0; k < settleFrames; ++k) {
+                    turnEventLoop();
                     scene->nextFrame(frame);
+                }
                 StateFrames &figures = measured[std::size_t(state)];
                 QElapsedTimer clock;
                 CALLGRIND_START_INSTRUMENTATION;
                 CALLGRIND_ZERO_STATS;
+                const int endedBefore = importsRunning ? importsRunning->ended() : 0;
                 for (int k = 0; k < std::min(roundFrames, frames - done); ++k) {
+                    turnEventLoop();
                     const double cpuBefore = processCpuSeconds();
                     clock.start();
                     scene->nextFrame(frame);
@@ -468,14 +543,20 @@ int main(int argc, char **argv)
                     + (state == CalibrationState::plain ? QByteArrayLiteral(" (plain)") : QByteArrayLiteral(" (calibrated)"));
                 CALLGRIND_DUMP_STATS_AT(dump.constData());
                 CALLGRIND_STOP_INSTRUMENTATION;
+                turnEventLoop();
+                readsEnded += importsRunning ? importsRunning->ended() - endedBefore : 0;
             }
         }
+        importsRunning.reset();
         scene.reset();
         const StateFrames &plain = measured[std::size_t(CalibrationState::plain)];
         const StateFrames &calibrated = measured[std::size_t(CalibrationState::calibrated)];
-        std::printf("%-40s %10.2f %10.2f %10.2f %10.2f %11.3f %9.1f\n", row.name, median(plain.wall), mean(plain.cpu),
+        std::printf("%-40s %10.2f %10.2f %10.2f %10.2f %11.3f %9.1f", row.name, median(plain.wall), mean(plain.cpu),
                     median(calibrated.wall), mean(calibrated.cpu), mean(calibrated.cpu) / mean(plain.cpu),
                     bench::residentMegabytes());
+        if (imports)
+            std::printf("   %d package reads ended", readsEnded);
+        std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("resident after every scene: %.1f MB, highest: %.1f MB\n", bench::residentMegabytes(),
