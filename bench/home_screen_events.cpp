@@ -66,10 +66,10 @@ struct EventCamera {
 };
 
 // The real home screen on separate services, shown at 1920 × 1080 with its start's loads landed; its files in
-// `folder` (made from a template, a temporary folder when none).
+// `folder` (made from a template, a temporary folder when none), the session history holding `storedHistory`.
 class ShownHome {
 public:
-    explicit ShownHome(const QString &folderTemplate = {})
+    explicit ShownHome(const QString &folderTemplate = {}, const QList<SessionRecord> &storedHistory = {})
         : folder(folderTemplate.isEmpty() ? QDir::tempPath() + QStringLiteral("/velkor-bench-XXXXXX") : folderTemplate),
           calibration([](QString method, ChannelValue) -> QCoro::Task<ChannelValue> {
               throw MethodNotImplemented(method);
@@ -77,6 +77,12 @@ public:
           })
     {
         qputenv("HOME", folder.path().toUtf8());
+        // The history the home state writes is the one its load reads.
+        if (!storedHistory.isEmpty()) {
+            const QString history = HomeRecordKeeper::sessionStorageFile();
+            QDir().mkpath(QFileInfo(history).path());
+            historyStored = SessionHistoryFile::writeNow(history, storedHistory, false).ok;
+        }
         TrainerHomeState::Services services;
         services.camera = camera.port();
         services.calibration = &calibration;
@@ -91,6 +97,11 @@ public:
         shell->navigator().setHomePage(screen);
         shell->show();
         settle(500);
+        QElapsedTimer loading;
+        loading.start();
+        while (historyStored && state().recordKeeper().records().sessions.size() < storedHistory.size() &&
+               loading.elapsed() < 120'000)
+            settle(50);
     }
     ~ShownHome()
     {
@@ -146,6 +157,7 @@ public:
     }
 
     QTemporaryDir folder;
+    bool historyStored = false;
     EventCamera camera;
     CameraCalibration calibration;
     CameraHardwareController hardware;
@@ -259,8 +271,12 @@ QList<SessionRecord> storedRuns(int count)
 void scoredShotIntoAStoredHistory(benchmark::State &bench)
 {
     const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
-    ShownHome home(shm ? QStringLiteral("/dev/shm/velkor-bench-XXXXXX") : QString());
-    TrainerHomeStateProbe::records(home.state()).sessions = storedRuns(static_cast<int>(bench.range(0)));
+    const int stored = static_cast<int>(bench.range(0));
+    ShownHome home(shm ? QStringLiteral("/dev/shm/velkor-bench-XXXXXX") : QString(), storedRuns(stored));
+    if (home.state().recordKeeper().records().sessions.size() < stored) {
+        bench.SkipWithError("the stored history was not loaded");
+        return;
+    }
     home.goLive();
     HomeRun &run = TrainerHomeStateProbe::run(home.state());
     for (auto _ : bench) {

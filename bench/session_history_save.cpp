@@ -18,7 +18,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -98,16 +101,28 @@ void shotSaveWithSixMegabyteHistory(benchmark::State &bench)
 {
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
+    // The history the home state writes is the one its load read.
+    const QList<SessionRecord> stored = sixMegabyteHistory();
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    QDir().mkpath(QFileInfo(path).path());
+    if (const WriteResult written = SessionHistoryFile::writeNow(path, stored, false); !written.ok) {
+        bench.SkipWithError(written.error.toStdString().c_str());
+        return;
+    }
     TrainerHomeState state;
     {
-        // The first load finds no file; the writes may run from now on.
+        // The writes may run once the first load has read the file.
         auto loading = state.recordKeeper().loadSessionHistory();
-        for (int turn = 0; turn < 20; ++turn) {
+        const QDeadlineTimer patience(std::chrono::minutes(2));
+        while (state.recordKeeper().records().sessions.size() < stored.size() && !patience.hasExpired()) {
             WriteChain::finishAll(std::chrono::milliseconds(200));
             QCoreApplication::processEvents();
         }
+        if (state.recordKeeper().records().sessions.size() < stored.size()) {
+            bench.SkipWithError("the stored history was not loaded");
+            return;
+        }
     }
-    TrainerHomeStateProbe::records(state).sessions = sixMegabyteHistory();
     HomeRun &run = TrainerHomeStateProbe::run(state);
     run.sessionId = QStringLiteral("2026-12-14T10:00:00.000");
     run.shotRows = pastRun(0).shots;
@@ -143,17 +158,17 @@ QList<SessionRecord> historyOf(int megabytes)
     return records;
 }
 
-QCoro::Task<> loadInto(SessionHistoryFile &file, std::shared_ptr<QList<SessionRecord>> records, bool &loaded)
+QCoro::Task<> loadInto(SessionHistoryFile &file, bool &loaded)
 {
     QCoro::Task<SessionHistoryFile::Reading> loading = file.load();
-    const SessionHistoryFile::Reading reading = co_await loading;
-    *records = SessionHistoryFile::merged(reading.records, *records);
+    co_await loading;
     loaded = true;
 }
 
-QCoro::Task<> saveInto(SessionHistoryFile &file, QList<SessionRecord> records, bool &saved)
+// Keeps the run's record as the home state does, into the journal and first in the file's list, and writes it.
+QCoro::Task<> saveInto(SessionHistoryFile &file, SessionRecord run, bool &saved)
 {
-    QCoro::Task<WriteResult> saving = file.write(std::move(records), file.keepNothingNew());
+    QCoro::Task<WriteResult> saving = file.write(file.keepRun(std::move(run)));
     co_await saving;
     saved = true;
 }
@@ -170,11 +185,10 @@ void runOneSaveIntoStoredHistory(benchmark::State &bench)
             return;
         }
     }
-    auto records = std::make_shared<QList<SessionRecord>>();
     {
         SessionHistoryFile file(path);
         bool loaded = false;
-        QCoro::Task<> loading = loadInto(file, records, loaded);
+        QCoro::Task<> loading = loadInto(file, loaded);
         while (!loaded) {
             WriteChain::finishAll(std::chrono::milliseconds(200));
             QCoreApplication::processEvents();
@@ -186,13 +200,12 @@ void runOneSaveIntoStoredHistory(benchmark::State &bench)
         run.status = QStringLiteral("active");
         for (auto _ : bench) {
             run.shots.append(run.shots.constFirst());
-            *records = SessionHistoryFile::withRecordFirst(run, *records);
             QCoreApplication::processEvents();
             const double before = bench::residentMegabytes();
             bench::resetPeakResident();
             const auto started = std::chrono::steady_clock::now();
             bool saved = false;
-            QCoro::Task<> saving = saveInto(file, *records, saved);
+            QCoro::Task<> saving = saveInto(file, run, saved);
             while (!saved) {
                 WriteChain::finishAll(std::chrono::milliseconds(50));
                 QCoreApplication::processEvents();
@@ -233,10 +246,9 @@ void shotSavesQueuedBehindARunningWrite(benchmark::State &bench)
             ++writes;
         return false;
     });
-    auto records = std::make_shared<QList<SessionRecord>>();
     SessionHistoryFile file(path);
     bool loaded = false;
-    QCoro::Task<> loading = loadInto(file, records, loaded);
+    QCoro::Task<> loading = loadInto(file, loaded);
     while (!loaded) {
         WriteChain::finishAll(std::chrono::milliseconds(200));
         QCoreApplication::processEvents();
@@ -250,12 +262,11 @@ void shotSavesQueuedBehindARunningWrite(benchmark::State &bench)
         std::vector<QCoro::Task<>> asked;
         for (int shot = 0; shot < saves; ++shot) {
             run.shots.append(run.shots.constFirst());
-            *records = SessionHistoryFile::withRecordFirst(run, *records);
-            asked.push_back([](SessionHistoryFile &file, QList<SessionRecord> records, int &saved) -> QCoro::Task<> {
-                QCoro::Task<WriteResult> saving = file.write(std::move(records), file.keepNothingNew());
+            asked.push_back([](SessionHistoryFile &file, SessionRecord run, int &saved) -> QCoro::Task<> {
+                QCoro::Task<WriteResult> saving = file.write(file.keepRun(std::move(run)));
                 co_await saving;
                 ++saved;
-            }(file, *records, saved));
+            }(file, run, saved));
         }
         while (saved < saves) {
             WriteChain::finishAll(std::chrono::milliseconds(50));

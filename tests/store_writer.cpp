@@ -54,7 +54,7 @@ int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 cou
 {
     const ShooterProfilesFile profiles(files.profilesFile());
     SessionHistoryFile history(files.historyFile());
-    QList<SessionRecord> records = QCoro::waitFor(history.load()).records;
+    QCoro::waitFor(history.load());
     WriteChain &journal = writeChainForFile(SessionHistoryJournal::pathFor(files.historyFile()));
     auto historyFailed = std::make_shared<bool>(false);
     bool failed = false;
@@ -67,9 +67,8 @@ int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 cou
                 const WriteResult result = co_await saving;
                 if (!result.ok)
                     *failed = true;
-            }(history.write(records, history.keepRun(run)), historyFailed),
+            }(history.write(history.keepRun(run)), historyFailed),
             QStringLiteral("store writer history"));
-        records = SessionHistoryFile::withRecordFirst(run, records);
         const WriteResult profilesSaved = QCoro::waitFor(profiles.save(store_writer::profilesVersion(base + index)));
         const QDeadlineTimer deadline(test::waitLimit(20000));
         while (!journal.isIdle() && !deadline.hasExpired())

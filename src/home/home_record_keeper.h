@@ -15,7 +15,6 @@
 
 #include <QCoroTask>
 #include <QFuture>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +37,6 @@ public:
     // run's fields (`run`) and the name of the builder's active stage.
     HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, const HomeStageBuilder &stageBuilder,
                      const HomeRun &run);
-    ~HomeRecordKeeper() override;
 
     // The profiles and the stored history as they stand: reading them changes nothing. A live run's record is kept
     // apart (liveRecord()) until the run ends, when keepRunRecord takes it into the list.
@@ -66,12 +64,11 @@ public:
     // the run's final record, or when another run's record comes; the history file's worker puts it first for
     // the write.
     void keepRunRecord(SessionRecord record) override;
-    // Writes the history in memory as the history file, after the writes asked for before: the live run's record
-    // kept into the journal again, first in the list (the retry, a load that brought runs from the journal). Asked
-    // for before the first load has been taken in, it waits for it and writes the list of that moment, so that it
-    // never writes over the records stored there; should the records close first (the quit), the history file
-    // writes their list as it closes, merged onto what its read finds. A failure is shown with a retry; the records
-    // stay in memory either way.
+    // Writes the history file's list, after the writes asked for before: the live run's record kept into the
+    // journal again, first in the list (the retry, a load that brought runs from the journal). The history file
+    // holds the write until its first load has merged the stored records; should the records close first (the
+    // quit), it writes its list as it closes, merged onto what its read finds. A failure is shown with a retry; the
+    // records stay in memory either way.
     QCoro::Task<WriteResult> persistSessionHistory();
 
     // ---- session exports and the active profile (home_session_exports.cpp) ------------------------------------------
@@ -139,8 +136,8 @@ private:
 
     SessionHistoryFile &historyFile();
     void takeInSessionHistory(const SessionHistoryFile::Reading &reading);
-    // persistSessionHistory for `change`, kept into the journal already: the list written is the list in memory
-    // with the change made to it.
+    // persistSessionHistory for `change`, kept into the history file already: the list written is the file's, which
+    // the same steps as the list here have made.
     QCoro::Task<WriteResult> persistChange(SessionHistoryFile::Change change);
     void reportHistoryWriteFailure();
     void reportProfilesWriteFailure(ProfilesWrite how);
@@ -166,14 +163,8 @@ private:
     // m_records.sessions changes.
     mutable std::optional<QList<SessionRecord>> m_shown;
     QFuture<void> m_historyLoaded;
-    // Finished once the first history load has been taken in; the history's writes wait for it. Destroyed with
-    // the records, which ends the wait of writes still waiting: the destructor has handed their list to the
-    // history file.
-    QPromise<void> m_historyTakenIn;
-    // A save waits for the first load to be taken in: should the records go first, the history file writes them
-    // as it closes.
-    bool m_saveWaitsForHistory = false;
-    // Its writes carry their records; the saves waiting behind a running one land as one write.
+    // Keeps its own list, changed only by what is kept through it; the writes waiting behind a running one land as
+    // one write.
     std::unique_ptr<SessionHistoryFile> m_historyFile;
 };
 

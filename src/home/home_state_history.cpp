@@ -9,7 +9,6 @@
 #include "platform/async_flow.h"
 #include "platform/storage_paths.h"
 
-#include <QCoroFuture>
 #include <QPointer>
 
 #include <algorithm>
@@ -21,18 +20,6 @@ HomeRecordKeeper::HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, con
                                    const HomeRun &run)
     : HomeConcern(shared), m_notices(notices), m_stageBuilder(stageBuilder), m_run(run)
 {
-    m_historyTakenIn.start();
-}
-
-HomeRecordKeeper::~HomeRecordKeeper()
-{
-    // A run kept while the history was still being read would go with the records: the history file writes it
-    // as it closes, merged onto what the read finds, the way takeInSessionHistory would have.
-    if (m_saveWaitsForHistory) {
-        takeInLiveRecord();
-        runDetached(historyFile().write(m_records.sessions, historyFile().keepNothingNew()),
-                    QStringLiteral("persistSessionHistory"));
-    }
 }
 
 QList<SessionRecord> HomeRecordKeeper::sessionsShown() const
@@ -96,18 +83,9 @@ QCoro::Task<WriteResult> HomeRecordKeeper::persistSessionHistory()
 QCoro::Task<WriteResult> HomeRecordKeeper::persistChange(SessionHistoryFile::Change change)
 {
     QPointer<HomeRecordKeeper> self(this);
-    if (!m_historyTakenIn.future().isFinished()) {
-        m_saveWaitsForHistory = true;
-        QFuture<void> takenIn = m_historyTakenIn.future();
-        co_await takenIn;
-        if (!self)
-            co_return WriteResult::failure(QStringLiteral("the records closed before the history was read, and "
-                                                          "handed the save to the history file"));
-        m_saveWaitsForHistory = false;
-    }
-    // The list is replaced as a whole, never changed in place: the write's copy of it is a reference count, and
-    // the change is made to it by the file's worker.
-    QCoro::Task<WriteResult> saving = historyFile().write(m_records.sessions, std::move(change));
+    // The file writes its own list, which holds the change: the list shown here is made by the same steps, and
+    // nothing of it reaches the file but through a change kept there. The write waits for the first load.
+    QCoro::Task<WriteResult> saving = historyFile().write(std::move(change));
     const WriteResult result = co_await saving;
     if (!result && self)
         self->reportHistoryWriteFailure();
@@ -123,7 +101,6 @@ QCoro::Task<> HomeRecordKeeper::loadSessionHistory()
     if (!self)
         co_return;
     takeInSessionHistory(reading);
-    m_historyTakenIn.finish();
     // The runs the journal brought go into the history file now, which then drops the journal: also over a file
     // that could not be read, which goes aside as that write lands.
     if (reading.journaled > 0)
@@ -136,8 +113,7 @@ void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &r
     // write that sets an unusable file aside must hold them.
     if (reading.status != SessionHistoryFile::Reading::Status::ok && reading.journaled == 0)
         return;
-    // Merged also once the home is gone: the saves held for this load write the list, which must keep the
-    // stored records.
+    // The history file has merged its own list the same way, and writes that one.
     takeInLiveRecord();
     m_records.sessions = SessionHistoryFile::merged(reading.records, m_records.sessions);
     m_shown.reset();

@@ -258,13 +258,10 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
         records.selectedShooterIndex = active;
     }
     // The records the import brought are on the disk in a write of their own size, like a run's: a quit during
-    // the history's long write keeps them.
-    SessionHistoryFile::Change change = self->historyFile().keepNothingNew();
-    if (!backup.sessions.isEmpty()) {
-        const QList<SessionRecord> before = records.sessions;
-        records.sessions = SessionHistoryFile::merged(backup.sessions, before);
-        change = self->historyFile().keepImported(SessionHistoryFile::recordsNotIn(records.sessions, before));
-    }
+    // the history's long write keeps them. The history file merges them into its own list the same way.
+    SessionHistoryFile::Change change = self->historyFile().keepImported(backup.sessions);
+    if (!backup.sessions.isEmpty())
+        records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
     self->m_notices.status(QStringLiteral("import profili"));
     self->update();
 

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -66,31 +65,21 @@ constexpr std::size_t progressStep = std::size_t(4) << 20;
 
 } // namespace
 
-// The records a write writes: `records` with its change made to it, put together on the worker.
+// The list a write writes, as it stood when the write started, put together on the worker.
 struct SessionHistoryFile::Records {
     QList<SessionRecord> records;
-    std::optional<SessionRecord> first;                // a run's record, first in the list
-    std::optional<QList<SessionRecord>> imported;      // records merged in, those of `records` winning
-    std::uint64_t journalMark = 0; // the journal's records kept when the write was asked for
+    std::optional<SessionRecord> run; // the newest run's record, first in the list
+    std::uint64_t journalMark = 0;    // the journal's records kept until then: all of them are in the list
 
-    QList<SessionRecord> whole() const
-    {
-        if (first)
-            return withRecordFirst(*first, records);
-        return imported ? merged(*imported, records) : records;
-    }
+    QList<SessionRecord> whole() const { return run ? withRecordFirst(*run, records) : records; }
 };
 
 // What the store knows, shared with the completions of its queued work. Touched on the owner's thread only; the
 // jobs on the worker get the path, the records and the move-aside switch by value.
 struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
-    // One save a caller awaits.
+    // One write a caller awaits.
     struct Outcome : Settlement {
         WriteResult result;
-    };
-    struct Step {
-        Records records;
-        std::shared_ptr<Outcome> outcome;
     };
     using Outcomes = std::vector<std::shared_ptr<Outcome>>;
     // What the first load's job read, for a store that closes before that load has ended: its last write merges
@@ -105,11 +94,16 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     };
 
     QString path;
+    // The history the next write writes: what the first load read, with every change kept through the file made to
+    // it, newest first. The newest run's record is held apart in `run` until another change comes, so that a shot
+    // costs no copy of the list; a write puts it first.
+    QList<SessionRecord> records;
+    std::optional<SessionRecord> run;
     LoadState load = LoadState::notStarted;
     // Set by a load that found what the records do not keep; cleared by the first write that lands.
     bool moveAsideFirst = false;
-    // Saves asked for and not started, in order.
-    std::deque<Step> waiting;
+    // The callers of the writes asked for and not started, in order.
+    Outcomes waiting;
     int savesWriting = 0; // the saves the running write settles
     bool closed = false;  // the store is gone: no further step starts
     // The records' JSON texts as last read or written: touched only by the chain's jobs.
@@ -144,8 +138,8 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
         };
     }
 
-    // The store closes before its first load has ended: once the file is read, `inMemory` is written merged onto
-    // what it holds, as the caller would have done with the load. No load asked for: the job reads the file.
+    // The store closes before its first load has ended: once the file is read, the list is written merged onto
+    // what it holds, as the load would have done. No load asked for: the job reads the file.
     WriteChain::Job mergeOntoFirstReadJob(Records records) const
     {
         return [path = path, records = std::move(records), jsonCache = jsonCache, firstRead = firstRead] {
@@ -161,25 +155,27 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
         };
     }
 
-    // Each save holds the whole history: the newest waiting holds everything the others would have written, so
-    // one write of it settles them all.
-    Outcomes takeWaiting(Records &newest)
+    // The run's record goes into the list, first, before a change of another kind or another run's.
+    void takeInRun()
     {
-        Outcomes outcomes;
-        for (const Step &step : waiting)
-            outcomes.push_back(step.outcome);
-        newest = std::move(waiting.back().records);
-        waiting.clear();
-        return outcomes;
+        if (run)
+            records = withRecordFirst(*std::exchange(run, std::nullopt), records);
     }
 
-    // Starts the write of the newest waiting save when none runs and the first load has ended.
+    // The list as it stands, with every record the journal was given until now: each write writes the whole
+    // history, so one write of it settles every write waiting.
+    Records recordsNow() const
+    {
+        return Records{records, run, journal ? journal->mark() : 0};
+    }
+
+    // Starts the write of the list when writes wait, none runs and the first load has ended.
     void startNextStep()
     {
         if (savesWriting > 0 || waiting.empty() || closed || !loadEnded())
             return;
-        Records records;
-        const Outcomes outcomes = takeWaiting(records);
+        const Outcomes outcomes = std::exchange(waiting, {});
+        Records records = recordsNow();
         if (load == LoadState::failed) {
             // Writing now could replace records the load never saw.
             settle(outcomes, WriteResult::failure(QStringLiteral("the session history was not loaded")));
@@ -227,9 +223,9 @@ SessionHistoryFile::~SessionHistoryFile()
     // The journal's last write first: it is small, and keeps the newest runs however long the history's takes.
     state.journal.reset();
     if (state.waiting.empty() || state.load == LoadState::failed)
-        return; // a failed load has settled every save already
-    Records records;
-    const State::Outcomes outcomes = state.takeWaiting(records);
+        return; // a failed load has settled every write already
+    const State::Outcomes outcomes = std::exchange(state.waiting, {});
+    Records records = state.recordsNow();
     WriteChain::Job job;
     WriteChain::QuitCover cover;
     if (state.load == LoadState::done) {
@@ -303,7 +299,13 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
         if (read.value) {
             state->moveAsideFirst = read.value->keepAside();
             state->load = LoadState::done;
-            // The caller takes the reading in as it gets it: a write asked from now on holds the journal's records.
+            // A missing or unusable file leaves the list as it is, but for the runs the journal kept: the write that
+            // sets an unusable file aside must hold them.
+            if (read.value->status == Reading::Status::ok || read.value->journaled > 0) {
+                state->takeInRun();
+                state->records = merged(read.value->records, state->records);
+            }
+            // A write started from now on holds the journal's records.
             if (state->journal)
                 state->journal->foundRecordsTakenIn();
         } else {
@@ -322,20 +324,27 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
 
 SessionHistoryFile::Change SessionHistoryFile::keepRun(SessionRecord record)
 {
-    if (m_state->journal)
-        m_state->journal->keep(record);
-    Change change;
-    change.run = std::move(record);
-    return change;
+    State &state = *m_state;
+    if (state.journal)
+        state.journal->keep(record);
+    if (state.run && state.run->id != record.id)
+        state.takeInRun();
+    state.run = std::move(record);
+    return Change();
 }
 
-SessionHistoryFile::Change SessionHistoryFile::keepImported(QList<SessionRecord> records)
+SessionHistoryFile::Change SessionHistoryFile::keepImported(const QList<SessionRecord> &records)
 {
-    if (m_state->journal)
-        m_state->journal->keep(records);
-    Change change;
-    change.imported = std::move(records);
-    return change;
+    State &state = *m_state;
+    if (records.isEmpty())
+        return Change();
+    state.takeInRun();
+    QList<SessionRecord> withImported = merged(records, state.records);
+    // Only what the list lacked is new to the history: a record of the list stays as it was kept.
+    if (state.journal)
+        state.journal->keep(recordsNotIn(withImported, state.records));
+    state.records = std::move(withImported);
+    return Change();
 }
 
 SessionHistoryFile::Change SessionHistoryFile::keepNothingNew()
@@ -343,26 +352,21 @@ SessionHistoryFile::Change SessionHistoryFile::keepNothingNew()
     return Change();
 }
 
-QCoro::Task<WriteResult> SessionHistoryFile::write(QList<SessionRecord> earlier, Change change)
+QCoro::Task<WriteResult> SessionHistoryFile::write(Change)
 {
-    return saveRecords(Records{std::move(earlier), std::move(change.run), std::move(change.imported)});
+    // The change is in the list already: the step writes the list as it stands when it starts.
+    const std::shared_ptr<State> state = m_state;
+    auto outcome = std::make_shared<State::Outcome>();
+    state->waiting.push_back(outcome);
+    state->startNextStep();
+    SettlementAwaiter written{outcome};
+    co_await written;
+    co_return outcome->result;
 }
 
 int SessionHistoryFile::journaledRecords() const
 {
     return m_state->journal ? m_state->journal->pendingRecords() : 0;
-}
-
-QCoro::Task<WriteResult> SessionHistoryFile::saveRecords(Records records)
-{
-    const std::shared_ptr<State> state = m_state;
-    records.journalMark = state->journal ? state->journal->mark() : 0;
-    auto outcome = std::make_shared<State::Outcome>();
-    state->waiting.push_back({std::move(records), outcome});
-    state->startNextStep();
-    SettlementAwaiter written{outcome};
-    co_await written;
-    co_return outcome->result;
 }
 
 SessionHistoryFile::Reading SessionHistoryFile::readNow(const QString &path)

@@ -1,26 +1,27 @@
 #pragma once
 
 // The session history file: one compact JSON array of the stage run records, newest first, written whole by
-// every save through a temporary file and a rename.
+// every write through a temporary file and a rename.
 //
-// Loads and saves are jobs of the file's write chain (writeChainForFile). Saves are steps: each runs after the one
-// before it has ended, written or failed, and the first waits for the first load, which decides whether the file
-// is kept aside before it is first written over. A save writes the records it was given, a cheap copy of an
-// implicitly shared list; turning them into bytes and writing them happens on the chain's worker, so a long
-// history costs the window thread nothing per save. Each save holds the whole history, so the saves that waited
-// behind a running one are written as one write of the newest of them, whose outcome they all get: a run that
-// saves after every shot costs one write in flight and one waiting, however fast the shots come. A caller that
-// merges the stored records into its own list waits for its load to be taken in before it saves that list
-// (HomeRecordKeeper does), so that no save writes over the records stored there.
+// The file keeps its own list of the records it writes: what its first load read (the history with its journal), with
+// every change kept through it made to it. No caller hands it a list: a record reaches the file only as a change
+// kept into the journal first (keepRun, keepImported), and whatever a caller holds besides is never written.
 //
-// The history changes only through its journal (SessionHistoryJournal): a small file beside the history, written on
-// a chain of its own in a moment, which the first load takes in and the first write that lands after it drops. A
-// change - a run's record, the records an import brought - is kept into the journal as it is made (keepRun,
-// keepImported), and only then is the write of the list it makes asked for (write); there is no other way to write
-// the file. So a quit during a long write of the history loses nothing it was given, on any disk: once the journal
-// holds every record kept, the quit leaves the history's write unfinished (its jobs carry the journal's quit cover),
-// unless that write moves a file aside first. The old file stays whole until the rename; the temporary of a write
-// left so is swept at the next load.
+// Loads and writes are jobs of the file's write chain (writeChainForFile). Writes are steps: each runs after the one
+// before it has ended, written or failed, and the first waits for the first load, which merges what it read into the
+// list and decides whether the file is kept aside before it is first written over. A step writes the list as it
+// stands when the step starts, a cheap copy of an implicitly shared list; turning it into bytes and writing it
+// happens on the chain's worker, so a long history costs the window thread nothing per write. Each write holds the
+// whole history, so the writes that waited behind a running one are written as one, whose outcome they all get: a
+// run that keeps a record after every shot costs one write in flight and one waiting, however fast the shots come.
+//
+// The journal (SessionHistoryJournal) is a small file beside the history, written on a chain of its own in a moment,
+// which the first load takes in and the first write that lands after it drops. A change - a run's record, the
+// records an import brought - is kept into the journal and the list as it is made, and only then is a write asked
+// for (write, which takes the change and no list). So a quit during a long write of the history loses nothing kept:
+// once the journal holds every record kept, the quit leaves the history's write unfinished (its jobs carry the
+// journal's quit cover), unless that write moves a file aside first. The old file stays whole until the rename; the
+// temporary of a write left so is swept at the next load.
 //
 // A file that holds what the records do not - unreadable, not JSON, not an array, or with an entry that is no
 // record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
@@ -121,42 +122,42 @@ public:
                                                    jsonTextWeight(std::size_t(1) << 20);
 
     explicit SessionHistoryFile(QString path);
-    // Saves still waiting are written as one last write of the newest of them, which lands on the file's chain
+    // Writes still waiting are written as one last write of the list, which lands on the file's chain
     // (WriteChain::finishAll waits for it at quit); their callers get its outcome. When they wait for the first
-    // load (or no load was asked for), that write waits for the read and merges the newest onto what it found, the
-    // way a caller merges its load (merged()): a run saved while a long history was still being read is kept.
-    // Nothing is written after a read that failed.
+    // load (or no load was asked for), that write waits for the read and merges the list onto what it found, the way
+    // the load would have (merged()): a run kept while a long history was still being read is kept. Nothing is
+    // written after a read that failed.
     ~SessionHistoryFile();
     SessionHistoryFile(const SessionHistoryFile &) = delete;
     SessionHistoryFile &operator=(const SessionHistoryFile &) = delete;
 
     const QString &path() const;
 
-    // Reads the file after the saves queued before. The first load lets the saves run: they fail, leaving the file
-    // as it is, when the read itself failed (an unusable reading carrying why). A later load reads the file again
-    // and changes nothing of the saves.
+    // Reads the file after the writes queued before. The first load merges what it read into the list - an ok
+    // reading, or one that brought runs from the journal, the list's records winning (merged()) - and lets the
+    // writes run: they fail, leaving the file as it is, when the read itself failed (an unusable reading carrying
+    // why). A later load reads the file again and changes nothing of the list.
     QCoro::Task<Reading> load();
     // ---- the one way the history changes --------------------------------------------------------------------------
-    // A change is kept into the journal as it is made, in a write of its own size, so that the next load takes it
-    // in whatever becomes of the history's writes; the first history write asked for after it that lands drops it
-    // from the journal. The write of the list it makes is asked for with write(), once the caller's list holds it:
-    // the journal never waits for the history's first load, the write does.
+    // A change is kept into the journal and made to the file's list at once, the journal in a write of its own size,
+    // so that the next load takes it in whatever becomes of the history's writes; the first history write that
+    // starts after it and lands drops it from the journal. The history's write is then asked for with write(): the
+    // journal never waits for the history's first load, the write does.
     class Change;
-    // A run's record, live (after a shot) or final: its write puts it first in the list, in place of an earlier one
-    // of its id.
+    // A run's record, live (after a shot) or final: first in the list, in place of an earlier one of its id. The
+    // newest run's record is kept beside the list until another change comes, so that a shot costs no copy of it.
     [[nodiscard]] Change keepRun(SessionRecord record);
-    // The records an import brought: its write merges them into the list, a record of the list winning.
-    [[nodiscard]] Change keepImported(QList<SessionRecord> records);
+    // The records an import brought, merged into the list, a record of the list winning over one of its id; the
+    // journal keeps those of an id the list had none of. No records: nothing changes.
+    [[nodiscard]] Change keepImported(const QList<SessionRecord> &records);
     // Nothing new: the list written again - the retry of a failed write, the write that takes in the runs a load
-    // brought from the journal, the last write of records that close. Its list holds only what changes kept and
-    // loads read.
+    // brought from the journal.
     [[nodiscard]] Change keepNothingNew();
-    // Writes `earlier`, the list as it stood before `change`, with the change made to it, newest first, as the
-    // whole file: one step at the end of the chain, or, when later writes are asked for before it starts, the write
-    // of the newest of them. The list is put together by the write on the chain's worker, so that a run's write
-    // costs the owner the same however long the history. Completes with the outcome of the write that carried it;
-    // a failure is logged.
-    QCoro::Task<WriteResult> write(QList<SessionRecord> earlier, Change change);
+    // Writes the list, newest first, as the whole file: one step at the end of the chain, or, when later writes are
+    // asked for before it starts, the one write that serves them all. The list is that of the moment the step
+    // starts, put together on the chain's worker, so that a run's write costs the owner the same however long the
+    // history. Completes with the outcome of the write that carried it; a failure is logged.
+    QCoro::Task<WriteResult> write(Change change);
     // Records in the journal not yet in a history write that landed.
     int journaledRecords() const;
 
@@ -165,7 +166,8 @@ public:
     int pendingWrites() const;
 
     // ---- the file work, blocking: the jobs of load() and write() --------------------------------------------------
-    // No caller on the window thread; tests and benchmarks read and write the file with these at once.
+    // The program reaches them only through load() and write(); tests and benchmarks read and write the file with
+    // these at once.
 
     // Also removes the temporaries a killed writer left beside the file.
     static Reading readNow(const QString &path);
@@ -181,14 +183,13 @@ public:
     static QList<SessionRecord> withRecordFirst(const SessionRecord &record, const QList<SessionRecord> &earlier);
     // The stored records and those in memory by id, the one in memory winning, newest `finishedAt` first.
     static QList<SessionRecord> merged(const QList<SessionRecord> &stored, const QList<SessionRecord> &inMemory);
-    // The records of `records` of an id `earlier` has none of, in their order: what a merge brought.
-    static QList<SessionRecord> recordsNotIn(const QList<SessionRecord> &records, const QList<SessionRecord> &earlier);
 
 private:
     struct State;
     struct Records;
 
-    QCoro::Task<WriteResult> saveRecords(Records records);
+    // The records of `records` of an id `earlier` has none of, in their order: what a merge brought.
+    static QList<SessionRecord> recordsNotIn(const QList<SessionRecord> &records, const QList<SessionRecord> &earlier);
 
     // readNow, keeping the text of each record that is stored as the writer writes it in `jsonCache`.
     static Reading readKeepingJson(const QString &path, SessionHistoryJsonCache *jsonCache);
@@ -201,8 +202,9 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// A change kept into the history's journal, to be written with SessionHistoryFile::write: made only by the file's
-// keep functions, and written once.
+// A change kept into the history's journal and list, to be written with SessionHistoryFile::write: made only by the
+// file's keep functions, so that no write is asked for but after a change was kept. It carries nothing: what is
+// written is the file's own list.
 class SessionHistoryFile::Change {
 public:
     Change(Change &&) noexcept = default;
@@ -213,9 +215,6 @@ public:
 private:
     friend class SessionHistoryFile;
     Change() = default;
-
-    std::optional<SessionRecord> run;
-    std::optional<QList<SessionRecord>> imported;
 };
 
 // Not a FileStore: it has no save of a whole list, only the changes above.

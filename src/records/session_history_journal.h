@@ -19,12 +19,13 @@
 // that one is further on in the run (withJournal), so the run is in the history once, whatever write landed before a
 // kill.
 //
-// Every change of the history list that the history's last landed write may not hold is a record kept here: a
-// run's record after each shot and at its end, and the records an import brought. SessionHistoryFile has no other
-// way in: its writes are asked for with a change that its keep functions have kept here first. A record the load leaves out
-// (no shots, an id a later record has) is left out again by the next load of the same file. So the history as last
-// landed with the journal taken in is the list last shown, and once the journal's writes have landed, the quit may
-// leave the history's rewrite unfinished (quitCover).
+// What the history file writes is its own list, and that list changes only by its keep functions
+// (SessionHistoryFile::keepRun, keepImported), each of which keeps its records here first: a run's record after each
+// shot and at its end, and the records an import brought. A write takes no list, so no record reaches the history
+// but one kept here or read from the history and this journal. A record the load leaves out (no shots, an id a later
+// record has) is left out again by the next load of the same file. So the history as last landed with the journal
+// taken in is the list last written, and once the journal's writes have landed, the quit may leave the history's
+// rewrite unfinished (quitCover).
 
 #include "records/session_record.h"
 

@@ -211,6 +211,30 @@ TEST_F(HomeStateHistoryTest, aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords)
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"}));
 }
 
+// The history file writes its own list: a record put into the home's list without a change kept through the file -
+// as a new caller that skipped the journal would - is shown, but no write carries it, not a run's, not the retry's,
+// and the journal never holds it, so no quit can lose what the user was told was kept.
+TEST_F(HomeStateHistoryTest, aRecordNoChangeKeptNeverReachesTheFile)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    const QString runId = QStringLiteral("2026-12-14T11:10:00.000");
+    test::writeBytes(path, SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100)}));
+    state->initState();
+    test::settle();
+
+    TrainerHomeStateProbe::records(*state).sessions.prepend(bareRecord(QStringLiteral("stray"), 150));
+    startRun(runId);
+    shoot(5, 1.0);
+    run().sessionStatus = QStringLiteral("complete");
+    state->runControl().saveFinishedSession(1.5);
+    runDetached(state->recordKeeper().persistSessionHistory(), QStringLiteral("retry"));
+    test::settle();
+
+    EXPECT_EQ(idsOf(sessions()), (QStringList{runId, "stray", "older"}));
+    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"}));
+    EXPECT_FALSE(idsOf(SessionHistoryFile::readWithJournalNow(path).records).contains("stray"));
+}
+
 // The window closes while a long history is still being read (a large file on a slow disk): the run saved after
 // its shot is written once the read has ended, merged onto the stored records.
 TEST_F(HomeStateHistoryTest, aRunSavedWhileTheHistoryIsReadSurvivesTheQuit)
@@ -241,9 +265,11 @@ TEST_F(HomeStateHistoryTest, aRunSavedWhileTheHistoryIsReadSurvivesTheQuit)
 }
 
 // The quit comes while the history is written on a slow disk that holds its write at the rename and never lets it
-// go while the quit runs. Each way the history changes - a live record, a final one, a second run, an import, the
-// retry of a failed write - is in the journal before the quit's quiet wait is over; the quit then returns, leaving the history's write, and the next start finds the list the user last saw,
-// each run once, whether the held write was then cut off (a kill) or landed before the journal was dropped.
+// go while the quit runs. Each way a record reaches the history - a live record, a final one, a second run, an
+// import, the retry of a failed write, the write of the runs a start took in from the journal, the last write of a
+// window closed while the history was still read - is in the journal before the quit's quiet wait is over; the quit
+// then returns, leaving the history's write, and the next start finds every record, each once, whether the held
+// write was then cut off (a kill) or landed before the journal was dropped.
 TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextStart)
 {
     const QString path = HomeRecordKeeper::sessionStorageFile();
@@ -251,6 +277,12 @@ TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextSt
     const QString runId = QStringLiteral("2026-12-14T12:00:00.000");
     const QString secondRunId = QStringLiteral("2026-12-14T12:05:00.000");
     const auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    const auto newStart = [&] {
+        TrainerHomeState::Services seams = services.services();
+        seams.fileDialogs = dialogs;
+        state = std::make_unique<TrainerHomeState>(std::move(seams));
+        state->initState();
+    };
     // The summary of a record: "id/status/shots".
     const auto summaryOf = [](const QList<SessionRecord> &records) {
         QStringList summary;
@@ -261,7 +293,7 @@ TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextSt
 
     struct Case {
         const char *name;
-        std::function<void()> change; // made while the disk holds the history's writes
+        std::function<void()> change; // made while the disk holds the history's writes; may close the window
         QStringList expected;         // the list shown at the quit, and found at the next start
     };
     const Case cases[] = {
@@ -319,22 +351,49 @@ TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextSt
              runDetached(state->recordKeeper().persistSessionHistory(), QStringLiteral("retry"));
          },
          {runId + "/complete/1", "older/complete/1"}},
+        {"the write of the runs a start took in from the journal",
+         [&] {
+             state.reset();
+             SessionRecord journaled = bareRecord(runId, 150);
+             journaled.shots = {ShotRow{}, ShotRow{}};
+             test::writeBytes(journal, SessionHistoryFile::serialize({journaled}));
+             newStart();
+         },
+         {runId + "/complete/2", "older/complete/1"}},
+        {"the last write of a window closed while the history was still read",
+         [&] {
+             // The read waits behind this job, as behind a long file on a slow disk.
+             const auto released = std::make_shared<std::atomic<bool>>(false);
+             state.reset();
+             writeChainForFile(path).enqueue([released] {
+                 while (!*released)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                 return WriteResult::success();
+             });
+             newStart();
+             startRun(runId);
+             shoot(5, 1.0);
+             shoot(4, 2.0);
+             QCoreApplication::processEvents(); // not settle(): it would wait for the held chain
+             ASSERT_FALSE(state->recordKeeper().historyLoaded().isFinished());
+             state.reset();
+             *released = true;
+         },
+         {runId + "/active/2", "older/complete/1"}},
     };
     for (const HeldRename::Then then : {HeldRename::Then::fail, HeldRename::Then::succeed}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (then == HeldRename::Then::fail ? ", then killed" : ", then landed"));
             QFile::remove(journal);
             test::writeBytes(path, SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100)}));
-            TrainerHomeState::Services seams = services.services();
-            seams.fileDialogs = dialogs;
-            state = std::make_unique<TrainerHomeState>(std::move(seams));
-            state->initState();
+            newStart();
             test::settle();
             {
                 HeldRename disk(then, path);
                 c.change();
                 ASSERT_TRUE(test::waitFor([&] { return disk.heldWrites() == 1; })) << "the history's write hangs";
-                EXPECT_EQ(summaryOf(sessions()), c.expected);
+                if (state)
+                    EXPECT_EQ(summaryOf(sessions()), c.expected);
                 state.reset(); // the window closes
 
                 int shown = 0;

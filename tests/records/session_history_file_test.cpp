@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <sys/stat.h>
@@ -70,12 +71,13 @@ QStringList asideFiles(const QString &path)
     return QDir(info.path()).entryList({info.fileName() + QStringLiteral(".bad-*")}, QDir::Files);
 }
 
-// Counts the renames of atomic writes, each the landing of one write.
+// Counts the renames of the atomic writes of `target`, each the landing of one write: the journal's beside it are
+// not counted.
 class RenameCount {
 public:
-    RenameCount()
-        : m_spy([this](AtomicWriteStep step, const QString &) {
-              if (step == AtomicWriteStep::rename)
+    explicit RenameCount(QString target)
+        : m_spy([this, target = std::move(target)](AtomicWriteStep step, const QString &written) {
+              if (step == AtomicWriteStep::rename && written == target)
                   ++m_renames;
               return false;
           })
@@ -88,11 +90,14 @@ private:
     ScopedAtomicWriteFault m_spy; // last: its hook uses the count
 };
 
-// Holds every atomic write at its start until let go, as a slow disk would, and counts the writes that land.
+// Holds every atomic write of `target` at its start until let go, as a slow disk would, and counts those that land:
+// the journal's writes beside it go on.
 class HeldWrites {
 public:
-    HeldWrites()
-        : m_hook([this](AtomicWriteStep step, const QString &) {
+    explicit HeldWrites(QString target)
+        : m_hook([this, target = std::move(target)](AtomicWriteStep step, const QString &written) {
+              if (written != target)
+                  return false;
               if (step == AtomicWriteStep::openTemporary) {
                   m_entered = true;
                   while (m_held)
@@ -143,9 +148,10 @@ private:
 class SessionHistoryFileTest : public ::testing::Test {
 protected:
     QString path = StoragePaths::join(test::testHome(), QStringLiteral("Documents/Velkor/session_history.json"));
+    // The list as its owner shows it, made by the steps the file takes: what the file should write.
     QList<SessionRecord> inMemory;
     std::unique_ptr<SessionHistoryFile> file = std::make_unique<SessionHistoryFile>(path);
-    // The outcomes of the saves save() asked for, as they end.
+    // The outcomes of the writes keep() and save() asked for, as they end.
     std::vector<WriteResult> outcomes;
 
     // The first load, merging what it read into `inMemory`.
@@ -157,14 +163,23 @@ protected:
             inMemory = SessionHistoryFile::merged(reading.records, inMemory);
     }
 
-    // Saves `inMemory` as it is now, without waiting for the write.
-    void save()
+    // Keeps a run's record, first in the list, and asks for the write without waiting for it.
+    void keep(const SessionRecord &run)
     {
-        [](SessionHistoryFile &file, QList<SessionRecord> records,
+        inMemory = SessionHistoryFile::withRecordFirst(run, inMemory);
+        write(file->keepRun(run));
+    }
+
+    // Asks for the list to be written again, as the retry does, without waiting for the write.
+    void save() { write(file->keepNothingNew()); }
+
+    void write(SessionHistoryFile::Change change)
+    {
+        [](SessionHistoryFile &file, SessionHistoryFile::Change change,
            std::vector<WriteResult> &outcomes) -> QCoro::Task<> {
-            QCoro::Task<WriteResult> saving = file.write(std::move(records), file.keepNothingNew());
-            outcomes.push_back(co_await saving);
-        }(*file, inMemory, outcomes);
+            QCoro::Task<WriteResult> writing = file.write(std::move(change));
+            outcomes.push_back(co_await writing);
+        }(*file, std::move(change), outcomes);
     }
 
     int failures() const
@@ -173,6 +188,17 @@ protected:
                                               [](const WriteResult &result) { return !result.ok; }));
     }
 };
+
+// No list can be handed to the file to write: a write takes a change and nothing else, and only the file's keep
+// functions, which journal what they change, make one. So no record reaches the file but one it read or journaled.
+template <typename File>
+concept WritesAGivenList = requires(File &file, QList<SessionRecord> records, SessionHistoryFile::Change change) {
+    file.write(std::move(records), std::move(change));
+} || requires(File &file, QList<SessionRecord> records) { file.write(std::move(records)); } ||
+                           requires(File &file, QList<SessionRecord> records) { file.save(std::move(records)); };
+static_assert(!WritesAGivenList<SessionHistoryFile>);
+static_assert(!std::is_default_constructible_v<SessionHistoryFile::Change>);
+static_assert(!std::is_copy_constructible_v<SessionHistoryFile::Change>);
 
 // What each element of the whole text holds, parsed on its own: the records with shots in file order, and the
 // entries that are no record.
@@ -354,8 +380,7 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
     ASSERT_TRUE(file->loaded());
     inMemory = SessionHistoryFile::merged(reading.records, inMemory);
     ASSERT_EQ(inMemory.size(), stored);
-    inMemory = SessionHistoryFile::withRecordFirst(record("new", 200), inMemory);
-    const WriteResult written = test::await(file->write(inMemory, file->keepNothingNew()), patience);
+    const WriteResult written = test::await(file->write(file->keepRun(record("new", 200))), patience);
     EXPECT_TRUE(written.ok);
     // Every stored record is written back behind the new one.
     const QByteArray rewritten = test::readBytes(path);
@@ -408,14 +433,13 @@ TEST(SessionHistoryMerge, theRecordInMemoryWinsAndTheNewestComesFirst)
     EXPECT_EQ(merged[2].finishedAt.microsecondsSinceEpoch, 150'000'000) << "a later stored record of an id wins";
 }
 
-// That the list a caller saves before its load holds the stored records is the caller's to see to
-// (HomeStateHistoryTest.aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords).
+// A run kept before the load ends is written with the stored records: the load merges what it read into the file's
+// list before the first write starts.
 TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndLandInTheOrderTheyWereAsked)
 {
     test::writeBytes(path, fileOf({record("stored", 100)}));
-    const RenameCount renames;
-    inMemory = {record("new", 200)};
-    const std::shared_ptr<bool> first = test::start(file->write(inMemory, file->keepNothingNew()));
+    const RenameCount renames(path);
+    const std::shared_ptr<bool> first = test::start(file->write(file->keepRun(record("new", 200))));
     test::settle();
     EXPECT_FALSE(*first);
     EXPECT_EQ(renames(), 0) << "no write step before the first load";
@@ -423,8 +447,7 @@ TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndLandInTheOrderTheyWer
 
     load();
     // The first step runs now; the second waits behind it and lands after it.
-    inMemory = SessionHistoryFile::withRecordFirst(record("newer", 300), inMemory);
-    const std::shared_ptr<bool> second = test::start(file->write(inMemory, file->keepNothingNew()));
+    const std::shared_ptr<bool> second = test::start(file->write(file->keepRun(record("newer", 300))));
     test::settle();
     EXPECT_TRUE(*first);
     EXPECT_TRUE(*second);
@@ -440,8 +463,7 @@ TEST_F(SessionHistoryFileTest, aFailedWriteIsReportedAndTheNextWriteStoresTheCur
     load();
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
-        save();
+        keep(record("run", 200));
         save();
         test::settle();
     }
@@ -508,8 +530,7 @@ TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKe
         EXPECT_EQ(seen.setAside.count, c.setAside.size());
         EXPECT_EQ(seen.setAside.names, named);
 
-        inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
-        save();
+        keep(record("run", 200));
         save();
         test::settle();
         const QStringList aside = asideFiles(path);
@@ -522,12 +543,10 @@ TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKe
 TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
 {
     load();
-    const RenameCount renames;
-    inMemory = {record("a", 100)};
+    const RenameCount renames(path);
+    keep(record("a", 100));
     save();
-    save();
-    inMemory = {record("b", 200), record("a", 100)};
-    save();
+    keep(record("b", 200));
     file.reset();
     test::settle();
     EXPECT_EQ(idsInFile(path), (QStringList{"b", "a"}));
@@ -541,12 +560,9 @@ TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
 TEST_F(SessionHistoryFileTest, savesAskedForWhileAWriteRunsLandAsOneWriteOfTheNewest)
 {
     load();
-    const auto saveRun = [this](const QString &id, int shots) {
-        inMemory = SessionHistoryFile::withRecordFirst(record(id, 100 + shots, shots), inMemory);
-        save();
-    };
+    const auto saveRun = [this](const QString &id, int shots) { keep(record(id, 100 + shots, shots)); };
     {
-        HeldWrites held;
+        HeldWrites held(path);
         saveRun("run", 1);
         held.waitUntilEntered();
         for (int shots = 2; shots <= 21; ++shots)
@@ -564,7 +580,7 @@ TEST_F(SessionHistoryFileTest, savesAskedForWhileAWriteRunsLandAsOneWriteOfTheNe
 
     // The quit: the store goes with saves waiting behind a running write.
     {
-        HeldWrites held;
+        HeldWrites held(path);
         saveRun("next", 1);
         held.waitUntilEntered();
         for (int shots = 2; shots <= 6; ++shots)
@@ -588,9 +604,8 @@ TEST_F(SessionHistoryFileTest, theQuitWaitsForALongHistoryWriteForTheTimeOfItsBy
     load();
     SessionRecord named = record("long", 100);
     named.scenarioName = QString(1 << 20, u'x'); // two mebibytes of UTF-16 in memory, one of text in the file
-    inMemory = {named};
-    HeldWrites slowDisk;
-    save();
+    HeldWrites slowDisk(path);
+    keep(named);
     slowDisk.waitUntilEntered();
     // Held past the limit of a stuck job, and well within the second its mebibyte is given on top of it (the
     // limit grows with a slow machine's wait factor, the second does not).
@@ -624,10 +639,8 @@ TEST_F(SessionHistoryFileTest, aStoreClosedBeforeItsFirstLoadEndedWritesTheNewes
             HeldChain longRead(path);
             if (loadAsked)
                 test::start(file->load());
-            inMemory = {record("run", 200, 2)};
-            save();
-            inMemory = {record("run", 200, 3)};
-            save();
+            keep(record("run", 200, 2));
+            keep(record("run", 200, 3));
             QCoreApplication::processEvents(); // not settle(): it would wait for the held chain
             EXPECT_TRUE(outcomes.empty()) << "nothing is written before the read";
             file.reset();
@@ -663,12 +676,13 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOther
     load();
     ASSERT_EQ(idsOf(inMemory), (QStringList{"stored", "changing", "spaced"}));
 
+    // A stored run kept again, changed, then a new run.
     SessionRecord changed = inMemory[1];
     changed.score = 99;
-    inMemory[1] = changed;
-    inMemory = SessionHistoryFile::withRecordFirst(record("run", 200, 2), inMemory);
-    save();
+    keep(changed);
+    keep(record("run", 200, 2));
     test::settle();
+    ASSERT_EQ(idsOf(inMemory), (QStringList{"run", "changing", "stored", "spaced"}));
 
     Json whole = Json::array();
     for (const SessionRecord &made : inMemory)
@@ -678,12 +692,13 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOther
     EXPECT_EQ(test::readBytes(path), expected);
 
     // The texts the save wrote serve the next one.
-    inMemory.removeFirst();
-    save();
+    const SessionRecord run = record("run", 210, 3);
+    keep(run);
     test::settle();
-    EXPECT_EQ(test::readBytes(path), "[" + storedText + "," + compact(changed) + "," + compact(spaced) + "]");
+    EXPECT_EQ(test::readBytes(path),
+              "[" + compact(run) + "," + compact(changed) + "," + storedText + "," + compact(spaced) + "]");
     EXPECT_EQ(SessionHistoryFile::serialize(inMemory),
-              "[" + compact(stored) + "," + compact(changed) + "," + compact(spaced) + "]");
+              "[" + compact(run) + "," + compact(changed) + "," + compact(stored) + "," + compact(spaced) + "]");
     EXPECT_EQ(SessionHistoryFile::serialize({}), "[]");
 }
 
@@ -704,8 +719,7 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesOnlyTheStoredTextsStillAsTheyWereRead)
     QByteArray editedByHand = test::readBytes(path);
     editedByHand.replace("\"score\":5", "\"score\":7");
     test::writeBytes(path, editedByHand);
-    inMemory = SessionHistoryFile::withRecordFirst(record("run", 200), inMemory);
-    save();
+    keep(record("run", 200));
     test::settle();
     EXPECT_EQ(test::readBytes(path),
               "[" + compact(record("run", 200)) + "," + keptText + "," + compact(edited) + "]");

@@ -113,7 +113,7 @@ TEST_F(SessionHistoryJournalTest, aJournalLeftBesideAWrittenHistoryIsTakenInOnce
     EXPECT_FALSE(reading.keepAside());
     EXPECT_EQ(file.journaledRecords(), 2);
 
-    ASSERT_TRUE(test::await(file.write(reading.records, file.keepNothingNew())).ok);
+    ASSERT_TRUE(test::await(file.write(file.keepNothingNew())).ok);
     test::settle();
     EXPECT_EQ(file.journaledRecords(), 0);
     EXPECT_FALSE(QFile::exists(journalPath)) << "the history holds all of it now";
@@ -122,7 +122,7 @@ TEST_F(SessionHistoryJournalTest, aJournalLeftBesideAWrittenHistoryIsTakenInOnce
 }
 
 // Records kept before the first load are written to the journal with those it already held, and stay in it until
-// a write asked for after them (whose list holds them) lands.
+// a write started after them (whose list holds them) lands.
 TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAndStaysUntilItsWriteLands)
 {
     test::writeBytes(path, SessionHistoryFile::serialize({bareRecord("older", 100)}));
@@ -136,8 +136,8 @@ TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAnd
         const SessionHistoryFile::Reading reading = load(file);
         EXPECT_EQ(summaryOf(reading.records), (QStringList{"earlier/1", "older/1"}))
             << "the journal's run kept this time is the caller's, not the load's";
-        // A write asked for before the run was kept again does not hold it: the run stays in the journal.
-        QCoro::Task<WriteResult> saving = file.write(reading.records, file.keepNothingNew());
+        // A write started before the run was kept again does not hold it: the run stays in the journal.
+        QCoro::Task<WriteResult> saving = file.write(file.keepNothingNew());
         static_cast<void>(file.keepRun(bareRecord("run", 310, 3)));
         ASSERT_TRUE(test::await(std::move(saving)).ok);
         test::settle();
@@ -229,10 +229,10 @@ TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteUnlessItMovesTheFile
         SCOPED_TRACE(c.name);
         test::writeBytes(path, c.stored);
         SessionHistoryFile file(path);
-        const SessionHistoryFile::Reading reading = load(file);
+        load(file);
         test::HeldRename disk(test::HeldRename::Then::succeed, path);
         const std::shared_ptr<bool> written =
-            test::start(file.write(reading.records, file.keepRun(bareRecord("new", 300))));
+            test::start(file.write(file.keepRun(bareRecord("new", 300))));
         ASSERT_TRUE(test::waitFor([&] { return disk.heldWrites() == 1; }));
         ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(journalPath).isIdle(); }));
         // A write left is seen at once; one waited for holds the wait to its end.

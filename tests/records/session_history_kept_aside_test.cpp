@@ -48,13 +48,13 @@ QByteArray historyReadInPart()
     return SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100), shotless});
 }
 
-// One run of the program: loads, keeps `run` the way the home screen does (journal, then the whole list), and
-// gives the outcome of the history's write.
+// One run of the program: loads, keeps `run` the way the home screen does (journal, then the history's write), and
+// gives the outcome of that write.
 WriteResult keepRun(const QString &path, const SessionRecord &run)
 {
     SessionHistoryFile file(path);
-    const SessionHistoryFile::Reading reading = test::await(file.load());
-    return test::await(file.write(reading.records, file.keepRun(run)));
+    test::await(file.load());
+    return test::await(file.write(file.keepRun(run)));
 }
 
 QStringList copiesBeside(const QString &path)
