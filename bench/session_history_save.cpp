@@ -241,8 +241,9 @@ void shotSavesQueuedBehindARunningWrite(benchmark::State &bench)
         return;
     }
     std::atomic<int> writes = 0;
-    const ScopedAtomicWriteFault counter([&](AtomicWriteStep step, const QString &) {
-        if (step == AtomicWriteStep::rename)
+    // The history's writes only: the journal's beside it are a record's size.
+    const ScopedAtomicWriteFault counter([&](AtomicWriteStep step, const QString &target) {
+        if (step == AtomicWriteStep::rename && target == path)
             ++writes;
         return false;
     });
