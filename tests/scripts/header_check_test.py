@@ -88,6 +88,14 @@ class Selection(unittest.TestCase):
         git(self.root, "commit", "-q", "-am", "base")
         self.assertEqual(self.selected(), ["src/kit/base.h", "src/kit/user.h", "tests/kit/fixture.h"])
 
+    def test_without_main_the_last_commit_is_the_change(self):
+        write(self.root, {"src/kit/user.h": TREE["src/kit/user.h"] + "// first\n"})
+        git(self.root, "commit", "-q", "-am", "first")
+        write(self.root, {"src/kit/other.h": TREE["src/kit/other.h"] + "// second\n"})
+        git(self.root, "commit", "-q", "-am", "second")
+        git(self.root, "branch", "-q", "-m", "main", "trunk")
+        self.assertEqual(self.selected(), ["src/kit/other.h"])
+
     def test_everything_without_a_start(self):
         self.assertEqual(self.selected(everything=True), HEADERS)
         shutil.rmtree(os.path.join(self.root, ".git"))
@@ -115,7 +123,8 @@ velkor_header_check(fixture_header_check base ${{CMAKE_SOURCE_DIR}}/src ${{heade
                 # Compiles only after a file that included <vector>, as in a unity batch.
                 "src/kit/rows.h": "#pragma once\n#include <string>\nstd::vector<std::string> rows();\n",
                 "src/kit/once.h": "struct Once {};\n",
-                "src/kit/whole.h": "#pragma once\n#include <string>\n#include <vector>\nstd::vector<std::string> all();\n",
+                "src/kit/whole.h":
+                    "#pragma once\n#include <string>\n#include <vector>\nstd::vector<std::string> all();\n",
             })
             build = os.path.join(root, "build")
             subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja"], check=True, capture_output=True)
