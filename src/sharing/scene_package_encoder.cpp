@@ -154,10 +154,14 @@ QByteArray encodeScenePackage(const StageConfiguration &stage, const ScenePackag
     QByteArray text;
     {
         Encoder encoder(catalog);
-        text = toCompactJsonBytes(encoder.encode(stage, visualSettings));
+        const Json root = encoder.encode(stage, visualSettings);
+        text = toCompactJsonBytes(root);
+        if (text.size() > sp::maxJsonBytes)
+            sp::invalid(sp::packageTooLargeText());
+        // The reader counts the values of the text against the same limit: what it would refuse is not written.
+        if (countJsonValues(root) > sp::maxJsonValues(text.size()))
+            sp::invalid(sp::packageTooLargeText());
     }
-    if (text.size() > sp::maxJsonBytes)
-        sp::invalid(sp::packageTooLargeText());
     std::optional<QByteArray> packed = gzipCompress(text, gzipLevel, sp::maxPackageBytes);
     if (!packed)
         sp::invalid(sp::compressedPackageTooLargeText());

@@ -23,10 +23,20 @@ inline constexpr const char *minimumAppVersion = "1.0.3";
 inline constexpr std::int64_t mebibyte = 1'048'576;
 inline constexpr std::int64_t maxPackageBytes = 64 * mebibyte;     // the file, and the compressed bytes written
 inline constexpr std::int64_t maxJsonBytes = 96 * mebibyte;        // the JSON text, read or written
-// Values in the JSON text of one package. What the format's own limits allow comes to about 740,000: 100 target
-// types of 64 zones with 32 corners each (some 7,300 values a type) and 100 placed targets with their paths.
-// The pictures, nearly all of the text, are one value each.
-inline constexpr std::size_t maxJsonNodes = 1'000'000;
+// Values in the JSON text of one package, as parseJson counts them: one a value, and one for every
+// jsonTextBytesPerValue (16) bytes of a text. The structure the format's own limits allow comes to about 740,000
+// values: 100 target types of 64 zones with 32 corners each (some 7,300 values a type) and 100 placed targets with
+// their paths. The texts weigh at most a sixteenth of the text they are in; the pictures, base64 texts, are nearly
+// all of it, and 60 MiB of them weigh some 5.2 million.
+inline constexpr std::size_t maxJsonStructureValues = 1'000'000;
+// The value limit of a package text of `textBytes`: the structure and what its texts may weigh. Every package the
+// limits here allow is read (the largest text is allowed some 7.3 million), while a hostile text of empty lists
+// ("[],[],…", three bytes and some fifty bytes of tree a value) is refused at a million values beyond a sixteenth
+// of its own length: its tree stays within some 50 MB and a few times its bytes.
+constexpr std::size_t maxJsonValues(std::int64_t textBytes)
+{
+    return maxJsonStructureValues + jsonTextWeight(textBytes > 0 ? static_cast<std::size_t>(textBytes) : 0);
+}
 inline constexpr std::int64_t maxImageBytes = 20 * mebibyte;       // one image
 inline constexpr std::int64_t maxImagePixels = 24'000'000;         // width × height of one image
 inline constexpr std::int64_t maxImageTotalBytes = 60 * mebibyte;  // all images of one package

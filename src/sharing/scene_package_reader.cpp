@@ -85,7 +85,7 @@ Json unpackAndCheck(QIODevice &input)
         sp::invalid(sp::cannotOpenText());
     }
     // The JSON reader refuses malformed UTF-8 in texts, and any byte above 127 outside them.
-    JsonParseResult parsed = parseJson(unpacked.bytes, sp::maxJsonNodes);
+    JsonParseResult parsed = parseJson(unpacked.bytes, sp::maxJsonValues(unpacked.bytes.size()));
     unpacked.bytes = {}; // the text is not needed next to its tree
     if (parsed.tooLarge)
         sp::invalid(sp::unpackedTooLargeText());

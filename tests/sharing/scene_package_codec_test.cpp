@@ -158,6 +158,70 @@ TEST_F(ScenePackageRoundTrip, installingTwiceGivesTwoFoldersAndTwoCopies)
     EXPECT_FALSE(first.visualSettings.has_value());
 }
 
+// Pictures travel as base64 texts, nearly all of a package's JSON. Packages of pictures gzip cannot shrink, from
+// two that pass 12 MB together to the largest the format allows (three of 20 MiB, 60 MiB together), are written,
+// read and installed back unchanged.
+TEST_F(ScenePackageRoundTrip, largePicturesComeBackUnchanged)
+{
+    constexpr qsizetype mebibyte = 1048576;
+    const struct {
+        const char *name;
+        std::vector<qsizetype> pictureBytes; // the background's, then one custom target type's each
+    } rows[] = {
+        {"twoPast12MB", {6'500'000, 6'500'000}},
+        {"atTheLimits", {20 * mebibyte, 20 * mebibyte, 20 * mebibyte}},
+    };
+    // Packing and reading tens of megabytes takes long under the sanitizers.
+    constexpr int patienceMs = 120000;
+    for (const auto &row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        ScenePackageCatalog catalog = test::builtInCatalog();
+        StageConfiguration large = test::builtInStage();
+        large.targets.clear();
+        QList<QByteArray> pictures;
+        for (std::size_t i = 0; i < row.pictureBytes.size(); ++i) {
+            pictures.append(test::noisePng(row.pictureBytes[i], static_cast<int>(i)));
+            const QString path = test::writeFile(QStringLiteral("%1-%2.png").arg(name).arg(i), pictures.last());
+            if (i == 0) {
+                StageBackground background;
+                background.name = QStringLiteral("Zdjęcie");
+                background.source = path;
+                catalog.backgrounds.append(background);
+                large.backgroundIndex = static_cast<int>(catalog.backgrounds.size() - 1);
+                continue;
+            }
+            TargetTypeDefinition type;
+            type.name = QStringLiteral("Tarcza %1").arg(i);
+            type.imageSource = path;
+            catalog.targetTypes.append(type);
+            StageTargetInstance target;
+            target.targetTypeIndex = static_cast<int>(catalog.targetTypes.size() - 1);
+            large.targets.append(target);
+        }
+
+        const QString file = test::writeFile(name + QStringLiteral(".vkscene"),
+                                             await(ScenePackageCodec::encode(large, catalog, std::nullopt), patienceMs));
+        const Json root = await(ScenePackageCodec::read(file), patienceMs);
+        const ImportedScenePackage imported =
+            await(ScenePackageCodec::install(root, receiver, storage, name), patienceMs);
+
+        ASSERT_EQ(root["images"].size(), pictures.size()) << row.name;
+        for (qsizetype i = 0; i < pictures.size(); ++i) {
+            EXPECT_TRUE(test::readBytes(imported.imageFolder + QStringLiteral("/image-%1.img").arg(i)) == pictures[i])
+                << row.name << " picture " << i;
+        }
+        StageConfiguration expected = large;
+        expected.name = name;
+        expected.backgroundIndex = static_cast<int>(receiver.backgrounds.size());
+        for (qsizetype i = 0; i < expected.targets.size(); ++i)
+            expected.targets[i].targetTypeIndex = static_cast<int>(receiver.targetTypes.size() + i);
+        EXPECT_EQ(imported.stage, expected) << row.name;
+        EXPECT_EQ(imported.background.source, imported.imageFolder + QStringLiteral("/image-0.img")) << row.name;
+        EXPECT_EQ(imported.customTargetTypes.size(), expected.targets.size()) << row.name;
+        QDir(imported.imageFolder).removeRecursively();
+    }
+}
+
 TEST(ScenePackageEncode, builtInTargetsOnABuiltInBackgroundCarryOneImage)
 {
     const ScenePackageCatalog catalog = test::builtInCatalog();
@@ -256,6 +320,34 @@ TEST(ScenePackageEncode, picturesAbove60MiBTogetherAreRefused)
     stage.targets.removeLast();
     EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt), patienceMs); }),
               QString());
+}
+
+// The reader refuses a package text holding more values than its length allows. A stage with more structure than
+// any stored one (a zone of 600,000 corners, where stored rules hold at most 32) is refused before it is written,
+// not written to be refused on import.
+TEST(ScenePackageEncode, aPackageTheReaderWouldRefuseForItsValuesIsNotWritten)
+{
+    const QString picturePath = test::writeFile(QStringLiteral("p.png"), test::tinyPicture());
+    ScenePackageCatalog catalog = test::catalogWithCustomPicture(picturePath);
+    const StageConfiguration stage = test::customStage(catalog);
+    CustomTargetZone &zone = catalog.targetTypes.last().customRules->zones.first();
+    zone.shape = CustomZoneShape::polygon;
+    zone.vertices = {{0.25, 0.25}, {0.75, 0.25}, {0.5, 0.75}};
+
+    // Three corners pack; the reader takes the same package with the corners the encoder refuses.
+    Json crowded = encodedRoot(stage, catalog);
+    Json &corners = crowded["targetTypes"][0]["customRules"]["zones"][0]["vertices"];
+    ASSERT_EQ(corners.size(), 3u);
+    constexpr int manyCorners = 600'000;
+    while (corners.size() < manyCorners)
+        corners.push_back(Json::array({0.25, 0.75}));
+    EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::read(test::writePackageFile(crowded))); }),
+              QStringLiteral("Rozpakowana scena jest zbyt duża."));
+
+    while (zone.vertices.size() < manyCorners)
+        zone.vertices.append({0.25, 0.75});
+    EXPECT_EQ(test::formatErrorOf([&] { await(ScenePackageCodec::encode(stage, catalog, std::nullopt)); }),
+              QStringLiteral("Paczka sceny jest zbyt duża."));
 }
 
 // Picture headers of a few dozen bytes each claiming 24 million pixels: five of them would be almost half a

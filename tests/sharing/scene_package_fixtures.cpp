@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -29,6 +30,26 @@ QByteArray chunk(const char *type, const QByteArray &data)
                                                      static_cast<uInt>(typed.size()))),
                           crc.data());
     return out + crc;
+}
+
+constexpr qsizetype pngDataChunkBytes = 1 << 20; // data chunks of at most 1 MiB, as encoders write them
+
+// A PNG signature and header chunk claiming width × height, then `data` in data chunks.
+QByteArray pngWithData(int width, int height, const QByteArray &data)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(width), header.data());
+    qToBigEndian<quint32>(static_cast<quint32>(height), header.data() + 4);
+    header[8] = 8; // bit depth
+    header[9] = 6; // RGBA
+    // Readers stop at the first data chunk when they only want the size: its content is never looked at.
+    QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header);
+    qsizetype at = 0;
+    do {
+        picture += chunk("IDAT", data.mid(at, pngDataChunkBytes));
+        at += pngDataChunkBytes;
+    } while (at < data.size());
+    return picture;
 }
 
 QStringList foldersStartingWith(const QString &parent, const QString &prefix)
@@ -62,20 +83,20 @@ QByteArray tinyGif()
 
 QByteArray pngHeader(int width, int height, qsizetype padding)
 {
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(width), header.data());
-    qToBigEndian<quint32>(static_cast<quint32>(height), header.data() + 4);
-    header[8] = 8; // bit depth
-    header[9] = 6; // RGBA
-    // Readers stop at the first data chunk when they only want the size: its content is never looked at.
-    QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header);
-    qsizetype left = padding;
-    do { // data chunks of at most 1 MiB, as encoders write them
-        const qsizetype length = std::min<qsizetype>(left, 1 << 20);
-        picture += chunk("IDAT", QByteArray(length, 'x'));
-        left -= length;
-    } while (left > 0);
-    return picture;
+    return pngWithData(width, height, QByteArray(padding, 'x'));
+}
+
+QByteArray noisePng(qsizetype bytes, int seed)
+{
+    constexpr qsizetype signatureAndHeader = 8 + 12 + 13;
+    constexpr qsizetype chunkFrame = 12; // length, type and checksum
+    qsizetype chunks = 1;
+    while (signatureAndHeader + chunks * (chunkFrame + pngDataChunkBytes) < bytes)
+        ++chunks;
+    QByteArray noise(bytes - signatureAndHeader - chunks * chunkFrame, '\0');
+    QRandomGenerator generator(static_cast<quint32>(seed));
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    return pngWithData(2000, 1500, noise);
 }
 
 ScenePackageCatalog builtInCatalog()

@@ -21,6 +21,9 @@ QByteArray tinyGif();
 // A PNG signature and header chunk claiming width × height, then a data chunk of `padding` filler bytes: the size
 // can be read, the pixels are never there.
 QByteArray pngHeader(int width, int height, qsizetype padding = 0);
+// A picture of exactly `bytes` bytes (at least some fifty): a PNG header claiming 2000 × 1500, then data chunks of
+// random bytes picked by `seed`, which gzip cannot shrink, as with a photograph.
+QByteArray noisePng(qsizetype bytes, int seed);
 
 // The catalogue of a fresh installation: the built-in lists and options.
 ScenePackageCatalog builtInCatalog();

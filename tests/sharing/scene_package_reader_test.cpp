@@ -263,24 +263,28 @@ TEST(ScenePackageBomb, aSmallFileUnpackingToGigabytesIsRefusedWithBoundedMemory)
 #endif
 }
 
-// Text under the size cap made of nothing but empty lists, "[]," over and over: some 32 million values, each
-// costing some fifty bytes as a tree. It is refused once the tree passes what a real package can hold.
+// Text under the size cap made of nothing but empty lists, "[]," over and over: a third of a value a byte, each
+// costing some fifty bytes as a tree, where a real package of the same length holds a million values and one for
+// every sixteen bytes of its texts. It is refused before its tree outgrows such a package, whatever its length:
+// 95 MiB would be some 32 million values, 16 MiB more than 5 million.
 TEST(ScenePackageBomb, aTextOfEmptyListsIsRefusedBeforeItsTreeOutgrowsARealPackage)
 {
-    const QString bomb = test::testHome() + QStringLiteral("/lists.vkscene");
     QByteArray lists;
     for (int i = 0; i < 1048576 / 3; ++i)
         lists += "[],";
-    writeStreamedPackage(bomb, bombHead + R"("scene":[)", lists, 95, R"([]]})");
-    ASSERT_LT(QFileInfo(bomb).size(), 256 * 1024); // 95 MiB of text in about 100 KB
+    for (const int mebibytes : {95, 16}) {
+        const QString bomb = test::testHome() + QStringLiteral("/lists-%1.vkscene").arg(mebibytes);
+        writeStreamedPackage(bomb, bombHead + R"("scene":[)", lists, mebibytes, R"([]]})");
+        ASSERT_LT(QFileInfo(bomb).size(), 256 * 1024); // 95 MiB of text in about 100 KB
 
-    const ChildReading reading = readInAChild(bomb);
-    EXPECT_EQ(reading.refused, QStringLiteral("Rozpakowana scena jest zbyt duża."));
+        const ChildReading reading = readInAChild(bomb);
+        EXPECT_EQ(reading.refused, QStringLiteral("Rozpakowana scena jest zbyt duża.")) << mebibytes << " MiB";
 #if !defined(__SANITIZE_ADDRESS__)
-    // The 95 MiB of text and a tree of a million values (some 180 MB together); the whole tree of 32 million
-    // took over 2 GB.
-    EXPECT_LT(reading.peakKiB - reading.baseKiB, 256 * 1024) << "memory the read itself took";
+        // The text, and no more tree than a real package of its length may have; the whole tree of 32 million
+        // values took over 2 GB.
+        EXPECT_LT(reading.peakKiB - reading.baseKiB, 256 * 1024) << "memory the read of " << mebibytes << " MiB took";
 #endif
+    }
 }
 
 // The cap on values stays above what the format's own limits let a real package hold: 100 custom target types,
