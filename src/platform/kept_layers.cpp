@@ -15,20 +15,42 @@ namespace velkor {
 
 namespace {
 
+// The first of `count` pixels from `row` that is not transparent black; count when none is. A text's every glyph
+// is recorded over a clear picture of the whole widget, so most rows are clear: they are looked at a block at a
+// time.
+int firstUsed(const QRgb *row, int count)
+{
+    constexpr int block = 16;
+    int x = 0;
+    for (; x + block <= count; x += block) {
+        QRgb any = 0;
+        for (int k = 0; k < block; ++k)
+            any |= row[x + k];
+        if (any != 0)
+            break;
+    }
+    while (x < count && row[x] == 0)
+        ++x;
+    return x;
+}
+
 // The smallest rectangle holding every pixel of `image` that is not transparent black.
 QRect usedRect(const QImage &image)
 {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (row[x] == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        const int first = firstUsed(row, width);
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (row[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
     return right >= 0 ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
