@@ -12,7 +12,9 @@ namespace velkor {
 std::optional<PainterPixels> painterPixels(QPainter &painter)
 {
     QPaintEngine *const engine = painter.paintEngine();
-    QPaintDevice *const device = painter.device();
+    // The picture the engine draws into: a widget's painter is redirected into the window's backing store, or
+    // into the picture QWidget::render paints it into.
+    QPaintDevice *const device = engine != nullptr ? engine->paintDevice() : nullptr;
     if (!painter.isActive() || engine == nullptr || engine->type() != QPaintEngine::Raster || device == nullptr
         || device->devType() != QInternal::Image)
         return std::nullopt;

@@ -23,8 +23,9 @@ struct PainterPixels {
 
 // For a painter whose drawing of a picture is a plain copy or source-over of its pixels: on a picture of
 // premultiplied ARGB32 or RGB32 at pixel ratio 1 through the raster engine, at full opacity in source-over mode,
-// moved by whole pixels only and without a clip of its own (the system clip a widget's repaint sets is read).
-// Nothing for any other painter, which then draws itself.
+// moved by whole pixels only and without a clip of its own (the system clip a widget's repaint sets is read). A
+// widget's painter in its paint event qualifies when the picture it is redirected into does (the window's backing
+// store, or the picture QWidget::render paints into). Nothing for any other painter, which then draws itself.
 std::optional<PainterPixels> painterPixels(QPainter &painter);
 
 } // namespace velkor
