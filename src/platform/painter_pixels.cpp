@@ -26,8 +26,10 @@ std::optional<PainterPixels> painterPixels(QPainter &painter)
     if (toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::round(toDevice.dx())
         || toDevice.dy() != std::round(toDevice.dy()))
         return std::nullopt;
+    // A system rectangle (the widget's, in a repaint into the backing store) only sizes the painter's window; where
+    // the widget lies is in the device transform.
     if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || painter.hasClipping() || !engine->systemRect().isEmpty())
+        || painter.hasClipping())
         return std::nullopt;
     // The system clip is in device pixels already; none means the whole picture.
     const QRegion system = engine->systemClip();

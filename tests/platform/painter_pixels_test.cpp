@@ -1,5 +1,6 @@
 #include "platform/painter_pixels.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -61,6 +62,24 @@ TEST(PainterPixels, aWidgetsPainterGivesThePixelsOfThePictureItIsRenderedInto)
         EXPECT_EQ(child->pixels->origin, QPoint(40, 30));
         EXPECT_EQ(child->pixels->writable, part & QRect(40, 30, 200, 120));
     }
+}
+
+// Shown, a widget repaints into the window's backing store: its painter gives those pixels, from the widget's place,
+// within its own rectangle.
+TEST(PainterPixels, aShownWidgetsRepaintGivesTheBackingStoresPixels)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *child = new AskingWidget(&window);
+    child->setGeometry(40, 30, 200, 120);
+    window.show();
+    QCoreApplication::processEvents();
+    child->repaint();
+    ASSERT_GT(child->paints, 0);
+    ASSERT_TRUE(child->pixels.has_value());
+    EXPECT_NE(child->pixels->bits, nullptr);
+    EXPECT_EQ(child->pixels->origin, QPoint(40, 30));
+    EXPECT_EQ(child->pixels->writable, QRegion(40, 30, 200, 120));
 }
 
 // A painter that would not lay a picture's pixels one to one onto those given gets none.
