@@ -111,26 +111,15 @@ QSize preferredSize(QWidget *widget, int maxWidth)
 // ---- the painted part of the layer -------------------------------------------------------------------------------
 
 // Paints the veil, the banner and the calibration screen (surface, contrast halves, markers and their numbers,
-// check crosses, hit ring); the layer's controls are its children. While a reference capture renders it, it
-// first paints the picture of the window below the layer, so the capture holds the whole window.
+// check crosses, hit ring); the layer's controls are its children.
 class CalibrationAppLayer::Canvas : public QWidget {
 public:
     Canvas(CalibrationAppLayer &layer, QWidget *parent) : QWidget(parent), m_layer(layer) {}
 
-    // Set only while the reference capture renders the window below (the canvas then paints nothing) or the
-    // canvas itself (the canvas then paints `below` under its own picture).
-    bool hidden = false;
-    bool capturing = false;
-    QImage below;
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (hidden)
-            return;
         QPainter painter(this);
-        if (capturing && !below.isNull())
-            painter.drawImage(QRectF(rect()), below);
         const CameraCalibration &calibration = m_layer.m_calibration;
         const double w = width();
         const double h = height();
@@ -287,7 +276,7 @@ CalibrationAppLayer::CalibrationAppLayer(CameraCalibration &calibration, ViewKey
     layout->addWidget(m_reference);
 
     // The reference layer renders only its own child. This layer lies beside the pages rather than around them,
-    // so the capture goes through captureNow(), which adds the picture of everything below.
+    // so the capture goes through captureNow(), which renders the window below as well.
     disconnect(&m_reference->captureTimer(), &QTimer::timeout, m_reference, &SceneReferenceLayer::captureTick);
     connect(&m_reference->captureTimer(), &QTimer::timeout, this, &CalibrationAppLayer::captureNow);
     // For the same reason the diagnostics shortcut must work wherever the focus is in the window, not only inside
@@ -387,31 +376,17 @@ bool CalibrationAppLayer::showsCalibrationScreen() const
 
 void CalibrationAppLayer::captureNow()
 {
-    if (!m_reference->isVisible() || !m_reference->captureEnabled() || m_reference->captureInFlight())
-        return;
     QWidget *window = parentWidget();
-    const QSize logical = size();
-    // The opaque calibration screen hides everything below it; otherwise the picture below goes first, rendered
-    // at the capture's scale so that it lands on the capture's pixels one to one.
-    if (window && !showsCalibrationScreen() && logical.width() > 0 && logical.height() > 0) {
-        const double ratio = double(SceneReferenceLayer::frameLongerSide) / std::max(logical.width(), logical.height());
-        QImage picture(std::max(1, int(std::lround(logical.width() * ratio))),
-                       std::max(1, int(std::lround(logical.height() * ratio))), QImage::Format_RGBA8888);
-        picture.fill(Qt::transparent);
-        {
-            QPainter painter(&picture);
-            painter.scale(ratio, ratio);
-            m_canvas->hidden = true;
-            window->render(&painter, -geometry().topLeft(), QRegion(geometry()),
-                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
-            m_canvas->hidden = false;
-        }
-        m_canvas->below = std::move(picture);
+    // The opaque calibration screen hides everything below it; otherwise the window is rendered from its own
+    // background up, this layer's veil and banner included, in one pass at the capture's scale.
+    if (!window || showsCalibrationScreen()) {
+        m_reference->captureTick();
+        return;
     }
-    m_canvas->capturing = true;
-    m_reference->captureTick();
-    m_canvas->capturing = false;
-    m_canvas->below = QImage();
+    const QRect area = geometry();
+    m_reference->capture(area.size(), [window, area](QPainter &painter) {
+        window->render(&painter, -area.topLeft(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    });
 }
 
 void CalibrationAppLayer::refreshDiagnostics()

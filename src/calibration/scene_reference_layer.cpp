@@ -70,10 +70,16 @@ void SceneReferenceLayer::showEvent(QShowEvent *event)
 
 void SceneReferenceLayer::captureTick()
 {
-    if (!isVisible() || !m_captureEnabled || m_busy || !m_child)
+    if (!m_child)
         return;
-    const QSize logical = m_child->size();
-    if (logical.width() <= 0 || logical.height() <= 0)
+    capture(m_child->size(), [this](QPainter &painter) {
+        m_child->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    });
+}
+
+void SceneReferenceLayer::capture(QSize logical, const std::function<void(QPainter &)> &paint)
+{
+    if (!isVisible() || !m_captureEnabled || m_busy || logical.width() <= 0 || logical.height() <= 0)
         return;
 
     m_busy = true;
@@ -81,35 +87,47 @@ void SceneReferenceLayer::captureTick()
     const std::int64_t time = m_guard.now();
 
     const double ratio = double(frameLongerSide) / std::max(logical.width(), logical.height());
-    QImage image(std::max(1, int(std::lround(logical.width() * ratio))),
-                 std::max(1, int(std::lround(logical.height() * ratio))), QImage::Format_RGBA8888);
-    if (image.isNull()) {
-        m_guard.clear();
-        m_busy = false;
-        return;
-    }
-    image.fill(Qt::transparent);
+    const QSize size(std::max(1, int(std::lround(logical.width() * ratio))),
+                     std::max(1, int(std::lround(logical.height() * ratio))));
+    // Painted straight into the bytes the guard keeps: RGBA rows of width × 4 bytes, no padding. The picture is the
+    // window's own pixels in RGBA8888, drawn as the raster engine draws into that format.
+    QByteArray &buffer = freeBuffer(qsizetype(size.width()) * size.height() * 4);
     {
-        QPainter painter(&image);
+        QImage picture(reinterpret_cast<uchar *>(buffer.data()), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_RGBA8888);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
         painter.scale(ratio, ratio);
-        m_child->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        paint(painter);
     }
     // The picture is taken now; handing it over waits a turn, so a switch of capture in between drops it.
     QMetaObject::invokeMethod(
-        this, [this, image, generation, time] { finishCapture(image, generation, time); }, Qt::QueuedConnection);
+        this,
+        [this, pixels = buffer, size, generation, time]() mutable {
+            finishCapture(std::move(pixels), size, generation, time);
+        },
+        Qt::QueuedConnection);
 }
 
-void SceneReferenceLayer::finishCapture(const QImage &image, int generation, std::int64_t time)
+QByteArray &SceneReferenceLayer::freeBuffer(qsizetype bytes)
 {
-    // RGBA8888 rows are width × 4 bytes, already a multiple of four, so the buffer carries no padding.
-    QByteArray bytes;
-    if (image.format() == QImage::Format_RGBA8888 && image.bytesPerLine() == image.width() * 4)
-        bytes = QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
-    if (bytes.isEmpty()) {
-        m_guard.clear();
-    } else if (isVisible() && m_captureEnabled && generation == m_generation) {
-        m_guard.add(std::move(bytes), image.width(), image.height(), time);
+    std::erase_if(m_buffers, [bytes](const QByteArray &buffer) { return buffer.size() != bytes; });
+    // One buffer nobody else holds is painted into; other such buffers are let go.
+    const auto isFree = [](const QByteArray &buffer) { return buffer.isDetached(); };
+    const auto firstFree = std::find_if(m_buffers.begin(), m_buffers.end(), isFree);
+    if (firstFree != m_buffers.end()) {
+        std::iter_swap(firstFree, m_buffers.begin());
+        m_buffers.erase(std::remove_if(m_buffers.begin() + 1, m_buffers.end(), isFree), m_buffers.end());
+        return m_buffers.front();
     }
+    m_buffers.emplace_back(bytes, Qt::Uninitialized);
+    return m_buffers.back();
+}
+
+void SceneReferenceLayer::finishCapture(QByteArray pixels, QSize size, int generation, std::int64_t time)
+{
+    if (isVisible() && m_captureEnabled && generation == m_generation)
+        m_guard.add(std::move(pixels), size.width(), size.height(), time);
     m_busy = false;
 }
 

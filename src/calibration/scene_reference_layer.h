@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+class QPainter;
 
 namespace velkor {
 
@@ -35,6 +38,9 @@ public:
     // One capture: renders the child now and adds the frame on the next turn of the event loop. The 50 ms
     // timer calls it; a tick while a capture is in flight does nothing.
     void captureTick();
+    // A capture of what `paint` draws of a picture `logical` pixels large, with the painter scaled to the capture's
+    // size, under the same conditions and hand-over as captureTick().
+    void capture(QSize logical, const std::function<void(QPainter &)> &paint);
     bool captureInFlight() const { return m_busy; }
     QTimer &captureTimer() { return m_timer; }
 
@@ -42,7 +48,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void finishCapture(const QImage &image, int generation, std::int64_t time);
+    void finishCapture(QByteArray pixels, QSize size, int generation, std::int64_t time);
+    // A buffer of `bytes` bytes to paint a capture into: one whose frame the guard has let go where there is one,
+    // written again in place, as a new one's pages cost a fault each on first touch.
+    QByteArray &freeBuffer(qsizetype bytes);
 
     QWidget *m_child;
     SceneLightGuard &m_guard;
@@ -52,6 +61,8 @@ private:
     bool m_busy = false;
     bool m_shownOnce = false;
     int m_generation = 0;
+    // The buffers of the captures the guard holds, and at most one it has let go.
+    std::vector<QByteArray> m_buffers;
 };
 
 } // namespace velkor

@@ -401,9 +401,18 @@ public:
     }
     // The picture's pixels stay for the next grab: a new full-screen picture on every frame of a moving layer costs
     // more (allocation, page faults) than drawing into the old one.
-    void dropKept() { m_kept.current = false; }
+    void dropKept()
+    {
+        m_kept.current = false;
+        m_scaled.current = false;
+    }
     // Only `area` of the child (in its own pixels) changed: the next draw grabs and filters only there.
-    void dropKeptPart(const QRect &area) { m_kept.stale.add(area); }
+    void dropKeptPart(const QRect &area)
+    {
+        m_kept.stale.add(area);
+        if (!area.isEmpty())
+            m_scaled.current = false;
+    }
     bool holdsKeptPicture() const { return m_kept.current; }
     int wholeFilters() const { return m_wholeFilters; }
     void setArea(TrainingProjectionPalette::ChildArea area)
@@ -471,17 +480,42 @@ private:
     // filtered on its own, at that scale, and let go: the kept picture and the area's pictures stay those of the
     // screen's frames, so the next frame finds them as it left them instead of grabbing and filtering the whole child
     // again at full size.
+    // A kept child's filtered picture at that scale is kept as well, until the child changes: the capture comes back
+    // every few frames while the kept picture stays.
     void drawScaledAlone(QPainter *painter)
     {
-        QPoint offset;
-        bool opaque = false;
-        const QImage image = grabFiltered(offset, opaque);
-        if (image.isNull())
-            return;
+        const ScaledKey key{painter->worldTransform(), painter->device()->devicePixelRatio(),
+                            QSize(painter->device()->width(), painter->device()->height())};
+        if (!m_keepsSource || !m_scaled.current || !(m_scaled.key == key)) {
+            m_scaled.current = false;
+            if (!grabFilteredInto(m_scaled.image, m_scaled.offset, m_scaled.opaque))
+                return;
+            m_scaled.key = key;
+            m_scaled.current = m_keepsSource;
+        }
         painter->save();
         painter->setWorldTransform(QTransform());
-        drawFiltered(*painter, offset, image, opaque);
+        drawFiltered(*painter, m_scaled.offset, m_scaled.image, m_scaled.opaque);
         painter->restore();
+    }
+
+    // The child grabbed at the painter's scale and filtered into `target` (made anew only for a new size); false
+    // when there is nothing to draw. The grab is the pixmap the effect's source keeps: read, not filtered in place,
+    // it is not copied first.
+    bool grabFilteredInto(QImage &target, QPoint &offset, bool &opaque)
+    {
+        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull())
+            return false;
+        QImage source = pixmap.toImage();
+        source.convertTo(QImage::Format_ARGB32_Premultiplied);
+        if (target.size() != source.size() || target.format() != source.format()
+            || target.devicePixelRatio() != source.devicePixelRatio()) {
+            target = QImage(source.size(), source.format());
+            target.setDevicePixelRatio(source.devicePixelRatio());
+        }
+        opaque = m_filter.applyInto(source, target);
+        return true;
     }
 
     // The child grabbed at the painter's scale and filtered; null when there is nothing to draw. `opaque` tells
@@ -775,16 +809,20 @@ private:
         }
     };
 
+    // Where a picture of the child was drawn: the painter's transform and its device.
+    struct ScaledKey {
+        QTransform transform;
+        qreal ratio = 0;
+        QSize deviceSize;
+        bool operator==(const ScaledKey &other) const
+        {
+            return transform == other.transform && ratio == other.ratio && deviceSize == other.deviceSize;
+        }
+    };
+
     struct Kept {
-        struct Key {
-            QTransform transform;
-            qreal ratio = 0;
-            QSize deviceSize;
-            bool operator==(const Key &other) const
-            {
-                return transform == other.transform && ratio == other.ratio && deviceSize == other.deviceSize;
-            }
-        } key;
+        using Key = ScaledKey;
+        Key key;
         QPoint offset;
         QImage image;
         bool current = false; // the image shows the child as it is now, but for `stale`
@@ -805,6 +843,14 @@ private:
     ColorMatrixFilter m_filter;
     bool m_keepsSource = false;
     Kept m_kept;
+    // A kept child's filtered picture at another scale than the screen's (drawScaledAlone).
+    struct {
+        ScaledKey key;
+        QPoint offset;
+        QImage image;
+        bool opaque = false;
+        bool current = false;
+    } m_scaled;
     TrainingProjectionPalette::ChildArea m_area;
     // A child naming its area: the child's pixels there as drawn now, as drawn last time, and filtered.
     QImage m_drawn;

@@ -308,6 +308,54 @@ TEST_F(ProjectionPaletteView, aKeptChildToldOfAChangedPartFiltersOnlyThatPartAga
     EXPECT_EQ(renderWidget(keptPalette), whole);
 }
 
+// A kept child drawn at another scale (the light guard's small copy of the window) shows there what the screen
+// shows: after each tell what the same child grabbed afresh shows at that scale, untold what it showed before. The
+// screen's own picture stays as the screen's frames left it.
+TEST_F(ProjectionPaletteView, aKeptChildDrawnAtAnotherScaleShowsWhatTheScreenShows)
+{
+    activateStrength(0.0);
+    KeptAndFreshPalettes palettes(controller.get());
+    auto &[kept, fresh, keptPalette, freshPalette] = palettes;
+    const auto atHalfSize = [](QWidget &widget) {
+        QImage picture(widget.size() / 2, QImage::Format_RGBA8888);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.scale(0.5, 0.5);
+        widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return picture;
+    };
+    const auto expectBothShowTheFreshGrab = [&](const char *step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(atHalfSize(keptPalette), atHalfSize(freshPalette));
+        const QImage screen = renderWidget(keptPalette);
+        EXPECT_EQ(screen, renderWidget(freshPalette));
+        EXPECT_EQ(atHalfSize(keptPalette), atHalfSize(freshPalette)) << "after a screen frame";
+        EXPECT_EQ(renderWidget(keptPalette), screen) << "the screen after a small copy";
+    };
+
+    palettes.drawBoth({{QRect(0, 0, 60, 40), Qt::red}});
+    expectBothShowTheFreshGrab("first drawing");
+    const QImage red = atHalfSize(keptPalette);
+
+    const std::vector<std::pair<QRect, QColor>> spotted = {{QRect(0, 0, 60, 40), Qt::red},
+                                                           {QRect(12, 8, 6, 6), Qt::white}};
+    palettes.drawBoth(spotted);
+    EXPECT_EQ(atHalfSize(keptPalette), red) << "untold: the kept picture stands at any scale";
+    keptPalette.childPartChanged(QRect(10, 6, 10, 10));
+    expectBothShowTheFreshGrab("told in part");
+
+    palettes.drawBoth({{QRect(0, 0, 60, 40), Qt::white}, {QRect(30, 20, 8, 8), QColor(200, 40, 90)}});
+    keptPalette.childChanged();
+    expectBothShowTheFreshGrab("told whole");
+
+    activateStrength(1.0);
+    expectBothShowTheFreshGrab("a new strength");
+
+    keptPalette.resize(48, 36);
+    freshPalette.resize(48, 36);
+    expectBothShowTheFreshGrab("resized");
+}
+
 // A kept child that covers itself is copied over what lies beneath; one with a hole, even one opened by a changed
 // part only, lets what lies beneath show through the hole, as a fresh grab does.
 TEST_F(ProjectionPaletteView, aKeptChildShowsWhatLiesBeneathWhereverItIsNotOpaque)
