@@ -276,7 +276,10 @@ bool ProjectionPanelOverlay::dimsProjection() const
 QSize ProjectionPanelOverlay::windowSize() const
 {
     const QWidget *top = window();
-    return top ? top->size() : size();
+    const QWidget *stage = parentWidget();
+    if (!stage || top == this)
+        return size();
+    return {top->width(), stage->mapTo(top, QPoint(0, stage->height())).y()};
 }
 
 bool ProjectionPanelOverlay::eventFilter(QObject *watched, QEvent *event)

@@ -18,6 +18,7 @@ AppShell::AppShell(QWidget *parent)
     connect(m_overlays, &OverlayHost::overlaysChanged, this, &AppShell::restack);
     connect(m_navigator, &Navigator::currentPageChanged, this, &AppShell::restack);
     connect(m_messages, &MessageBar::shown, this, &AppShell::restack);
+    connect(m_messages, &MessageBar::heldRoomChanged, this, &AppShell::placePages);
 }
 
 AppShell::~AppShell()
@@ -91,11 +92,18 @@ void AppShell::setTopLayer(QWidget *layer)
 
 void AppShell::resizeEvent(QResizeEvent *)
 {
-    m_navigator->setGeometry(rect());
-    m_overlays->setGeometry(rect());
     m_messages->placeInParent();
+    placePages();
     if (m_topLayer)
         m_topLayer->setGeometry(rect());
+}
+
+void AppShell::placePages()
+{
+    // Dialogs too: one at the bottom of the window would otherwise have its buttons under the message.
+    const QRect above = rect().adjusted(0, 0, 0, -m_messages->heldRoom());
+    m_navigator->setGeometry(above);
+    m_overlays->setGeometry(above);
 }
 
 void AppShell::restack()

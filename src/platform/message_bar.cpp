@@ -81,8 +81,8 @@ void MessageBar::present(const QString &text, const MessageAction &action, bool 
     m_action->setVisible(!action.label.isEmpty());
     m_close->setVisible(sticky);
     setAttribute(Qt::WA_TransparentForMouseEvents, !sticky && action.label.isEmpty());
-    placeInParent();
     show();
+    placeInParent();
     raise();
 }
 
@@ -104,6 +104,7 @@ void MessageBar::dismiss()
     m_sticky = false;
     if (isVisible()) {
         hide();
+        placeInParent();
         emit dismissed();
     }
 }
@@ -120,8 +121,9 @@ QWidget *MessageBar::widgetBeneath(QPointF globalPoint)
 
 bool MessageBar::event(QEvent *event)
 {
-    // What reaches the bar itself came down beside its buttons: it is handed on to the page beneath, as if the bar
-    // were not there, so that a message never keeps a control from the user.
+    // What reaches the bar itself came down beside its buttons: it is handed on to what lies beneath, as if the bar
+    // were not there, so that a message that goes by itself never keeps a control from the user (beneath one that
+    // stays lies only its own room).
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -185,9 +187,15 @@ void MessageBar::placeInParent()
     QWidget *host = parentWidget();
     if (!host)
         return;
-    const int width = std::min(host->width() - 32, 720);
+    const int width = std::min(host->width() - 2 * edgeGap, 720);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, host->height() - height - 16, width, height);
+    setGeometry((host->width() - width) / 2, host->height() - height - edgeGap, width, height);
+    const bool holdsRoom = !isHidden() && (m_sticky || m_waitingSticky);
+    const int room = holdsRoom ? height + 2 * edgeGap : 0;
+    if (room != m_heldRoom) {
+        m_heldRoom = room;
+        emit heldRoomChanged();
+    }
 }
 
 } // namespace velkor

@@ -304,14 +304,16 @@ ScoreOverlayData ProjectionStageView::overlayData() const
             .status = m_data.status,
             .shotRows = m_data.inputs.shotRows,
             .timerSettings = m_data.timerSettings,
-            .screenHeight = static_cast<double>(height())};
+            // The screen's height, not the stage's: a message holding its room below the stage leaves the
+            // overlay's form as it was.
+            .screenHeight = static_cast<double>(window()->height())};
 }
 
 void ProjectionStageView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_filteredBackground = QImage();
-    // The overlay's compact form follows the height.
+    // The overlay's compact form follows the window's height, which a resize of the window changes first.
     refresh(m_data);
 }
 

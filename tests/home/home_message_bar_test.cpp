@@ -1,8 +1,10 @@
-// The home's messages on the window's bar of the shown home screen at 1280x720, where the bar lies over the history
-// card's CSV and RAPORT buttons: a finished export's success goes by itself, a failure or a report stays until the
-// user closes it, and whatever it shows, the buttons beneath it go on working.
+// The home's messages on the window's bar of the shown home screen at 1280x720, where the bottom of the window holds
+// the history card's CSV and RAPORT buttons: a finished export's success goes by itself, lying over them for its
+// while and letting their clicks through; a failure or a report stays until the user closes it, in a room of its
+// own below the page, so that no button of the centre, the stage or the panel lies under it at any window size.
 
 #include "home/home_record_keeper.h"
+#include "home/home_run_control.h"
 #include "home/home_scene_transfer.h"
 #include "home/home_stage_library.h"
 #include "home_panel/projection_panel_overlay.h"
@@ -20,14 +22,18 @@
 #include "records/shooter_profiles_file.h"
 #include "sharing/scene_package_format.h"
 #include "sharing/scene_transfer_prompts.h"
+#include "stage_view/projection_stage_view.h"
+#include "stage_view/scene_control_bar_view.h"
 #include "shown_home_screen.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/widget_probe.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -36,6 +42,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace velkor {
 namespace {
@@ -127,21 +134,81 @@ protected:
         test::settle();
     }
 
-    // Clicks CSV and RAPORT where the bar lies over them (their middle when it does not reach them); each must
-    // write its file.
-    void expectTheButtonsBeneathWork(const char *when)
+    QList<QAbstractButton *> historyExports() const
+    {
+        return {historyCard()->csvButton(), historyCard()->reportButton()};
+    }
+    // The history's export buttons at the bottom of its card, scrolled into view as the user would.
+    QList<QAbstractButton *> historyExportsInView() const
+    {
+        screen->projectionPanel().sectionScroll()->ensureWidgetVisible(historyCard()->csvButton(), 0, 0);
+        test::settle();
+        return historyExports();
+    }
+
+    // The part of `widget` shown in the window (what its parents do not cut off), in window coordinates.
+    QRect shownPart(const QWidget *widget) const
+    {
+        const QRect visible = widget->visibleRegion().boundingRect();
+        return QRect(widget->mapTo(shell.get(), visible.topLeft()), visible.size());
+    }
+    // Every button of the window shown at least in part, but the bar's own.
+    QList<QAbstractButton *> shownButtons() const
+    {
+        QList<QAbstractButton *> shown;
+        for (QAbstractButton *button : shell->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && !bar().isAncestorOf(button) && !shownPart(button).isEmpty())
+                shown.append(button);
+        }
+        return shown;
+    }
+    static std::string nameOf(const QAbstractButton *button)
+    {
+        const QString name = !button->text().isEmpty() ? button->text() : button->toolTip();
+        return (name.isEmpty() ? button->objectName() : name).toStdString();
+    }
+
+    // A message that stays lies in its own room below the page: no button of the window lies under the bar or is
+    // drawn otherwise for it (the window drawn with and without the bar, its room kept, is the same on every
+    // button), and each of `wholly` is in view from edge to edge and is what a click on its middle reaches.
+    void expectNoButtonUnderTheBar(const QList<QAbstractButton *> &wholly)
+    {
+        ASSERT_TRUE(bar().isShowingMessage());
+        ASSERT_TRUE(bar().isSticky());
+        const QRect barArea = bar().geometry();
+        EXPECT_LT(shell->navigator().geometry().bottom(), barArea.top()) << "the page ends above the bar";
+        const QImage withBar = test::renderWidget(*shell);
+        bar().QWidget::hide();
+        const QImage withoutBar = test::renderWidget(*shell);
+        bar().QWidget::show();
+        const QList<QAbstractButton *> shown = shownButtons();
+        ASSERT_FALSE(shown.isEmpty());
+        for (QAbstractButton *button : shown) {
+            const QRect part = shownPart(button);
+            EXPECT_FALSE(part.intersects(barArea)) << nameOf(button);
+            EXPECT_EQ(withBar.copy(part), withoutBar.copy(part)) << nameOf(button) << " is drawn as without the bar";
+        }
+        for (QAbstractButton *button : wholly) {
+            ASSERT_TRUE(shown.contains(button)) << nameOf(button);
+            const QRect whole(button->mapTo(shell.get(), QPoint(0, 0)), button->size());
+            EXPECT_EQ(shownPart(button), whole) << nameOf(button) << " is in view from edge to edge";
+            const QWidget *reached = shell->childAt(whole.center());
+            EXPECT_TRUE(reached == button || button->isAncestorOf(reached)) << nameOf(button);
+        }
+    }
+
+    // Clicks CSV and RAPORT, in view, on their middle through the window; each writes its file.
+    void expectTheHistoryExportsWork(const char *when)
     {
         SCOPED_TRACE(when);
         const QString shownBefore = bar().text();
-        for (QPushButton *button : {historyCard()->csvButton(), historyCard()->reportButton()}) {
+        for (QAbstractButton *button : historyExportsInView()) {
             const bool csv = button == historyCard()->csvButton();
             const QString pattern = csv ? QStringLiteral("session_export_*.csv") : QStringLiteral("session_report_*.html");
             const int before = filesLike(pattern);
-            const QRect inShell(button->mapTo(shell.get(), QPoint(0, 0)), button->size());
-            const QRect shared = inShell.intersected(bar().geometry());
-            test::clickThroughWindow(*shell, shared.isEmpty() ? inShell.center() : shared.center());
+            test::clickThroughWindow(*shell, QRect(button->mapTo(shell.get(), QPoint(0, 0)), button->size()).center());
             test::settle();
-            EXPECT_EQ(filesLike(pattern), before + 1) << button->text().toStdString();
+            EXPECT_EQ(filesLike(pattern), before + 1) << nameOf(button);
         }
         // The exports' own messages went by; the one that was shown is back.
         letTimePass(4s);
@@ -149,21 +216,24 @@ protected:
         EXPECT_EQ(bar().text(), shownBefore);
     }
 
-    // The message shown stays (ten seconds on, after clicks on the buttons beneath it) until its close button.
+    // The message shown stays (ten seconds on, after clicks on the buttons it would lie over at the bottom of the
+    // window) in a room of its own until its close button, which gives the room back.
     void expectItStaysUntilClosed(const QString &text, const QString &screenshot)
     {
         ASSERT_TRUE(bar().isShowingMessage());
         EXPECT_EQ(bar().text(), text);
         EXPECT_TRUE(bar().isSticky());
         ASSERT_TRUE(bar().closeButton()->isVisible());
-        test::saveScreenshot(test::renderWidget(*shell), screenshot);
         letTimePass(10s);
         EXPECT_TRUE(bar().isShowingMessage()) << "still there ten seconds on";
-        expectTheButtonsBeneathWork("under a message that stays");
+        expectNoButtonUnderTheBar(historyExportsInView());
+        test::saveScreenshot(test::renderWidget(*shell), screenshot);
+        expectTheHistoryExportsWork("under a message that stays");
         EXPECT_TRUE(bar().isSticky());
         QTest::mouseClick(bar().closeButton(), Qt::LeftButton);
         test::settle();
         EXPECT_FALSE(bar().isShowingMessage());
+        EXPECT_EQ(shell->navigator().geometry(), shell->rect()) << "the room is given back";
     }
 
     QLocale m_languageBefore = AppLanguage::selected().value();
@@ -199,6 +269,7 @@ TEST_F(HomeMessageBar, aFinishedExportsSuccessGoesAfterFourSecondsAndLetsTheButt
         EXPECT_TRUE(bar().text().startsWith(made.saved)) << bar().text().toStdString();
         EXPECT_FALSE(bar().isSticky());
         EXPECT_FALSE(bar().closeButton()->isVisible());
+        EXPECT_EQ(shell->navigator().geometry(), shell->rect()) << "it holds no room below the page";
         letTimePass(3s);
         EXPECT_TRUE(bar().isShowingMessage()) << "shown for its while";
         const int csvBefore = filesLike(QStringLiteral("session_export_*.csv"));
@@ -258,6 +329,60 @@ TEST_F(HomeMessageBar, theProfilesImportsReportAndRefusalStayUntilClosedAndTheBu
     importBackup("[{");
     expectItStaysUntilClosed(localizedLiteral(HomeRecordKeeper::backupUnreadableText),
                              QStringLiteral("home_message_profiles_import_refused"));
+}
+
+// Wherever the window shows the home, at each size, a message that stays lies over none of its buttons: the stage's
+// control bar (two rows at 1000 px) stays whole and START still starts, the history's exports can be scrolled into
+// view above it, and the centre's cards end above it.
+TEST_F(HomeMessageBar, aMessageThatStaysLiesOverNoButtonOfTheCentreTheStageOrThePanelAtAnySize)
+{
+    const QString notAPackage = StoragePaths::join(test::testHome(), QStringLiteral("zdjecie.vkscene"));
+    test::writeBytes(notAPackage, "to nie jest paczka");
+    dialogs->queueAnswer(notAPackage);
+    test::await(home().sceneTransfer().importTrainingLibrary());
+    test::settle();
+    ASSERT_EQ(bar().text(), scene_package::cannotOpenText());
+
+    for (const QSize size : {QSize(1280, 720), QSize(1000, 720), QSize(1920, 1080)}) {
+        const std::string sizeName = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        SCOPED_TRACE(sizeName);
+        shell->resize(size);
+        home().openPanelFromCenter(PanelSectionId::history);
+        test::settle();
+        {
+            SCOPED_TRACE("the history section");
+            expectNoButtonUnderTheBar(historyExportsInView());
+            test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_sticky_message_history_%1")
+                                                                 .arg(QString::fromStdString(sizeName)));
+        }
+
+        home().closeProjectionPanel();
+        test::settle();
+        {
+            SCOPED_TRACE("the stage");
+            SceneControlBar *controls = screen->projectionStage().controlBar();
+            expectNoButtonUnderTheBar({controls->splitsButton(), controls->resetButton(), controls->controlButton()});
+            test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_sticky_message_stage_%1")
+                                                                 .arg(QString::fromStdString(sizeName)));
+            const QRect start(controls->controlButton()->mapTo(shell.get(), QPoint(0, 0)),
+                              controls->controlButton()->size());
+            test::clickThroughWindow(*shell, start.center());
+            EXPECT_TRUE(test::waitFor([this] { return home().runControl().run().running; }, 5000))
+                << "START above the message starts the run";
+            home().runControl().resetTraining();
+            test::settle();
+        }
+
+        home().openTrainingCenter();
+        test::settle();
+        {
+            SCOPED_TRACE("the centre");
+            expectNoButtonUnderTheBar({});
+            test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_sticky_message_centre_%1")
+                                                                 .arg(QString::fromStdString(sizeName)));
+        }
+        ASSERT_TRUE(bar().isShowingMessage()) << "nothing of this closed it";
+    }
 }
 
 } // namespace

@@ -171,6 +171,22 @@ TEST_F(ProjectionPanelOverlayTest, sectionWindowSizeFollowsTheApplicationWindow)
     }
 }
 
+// Below a stage that ends above the window's bottom lies a message's own room: the window is as high as the window
+// less that room allows, and lies whole within the overlay, its header and last cards in view.
+TEST_F(ProjectionPanelOverlayTest, sectionWindowLeavesTheRoomBelowTheStageFree)
+{
+    PanelHost host(QSize(1280, 720));
+    host.stage->setGeometry(0, 0, 1280, 720 - 98);
+    host.overlay->refresh(openAt(PanelSectionId::manual));
+    const QSize maximum = ProjectionPanelOverlay::sectionWindowMaximum(QSize(1280, 720 - 98));
+    EXPECT_EQ(host.overlay->sectionWindow()->size(), maximum);
+    EXPECT_TRUE(host.overlay->rect().contains(host.overlay->sectionWindow()->geometry()));
+
+    host.stage->setGeometry(0, 0, 1280, 720);
+    EXPECT_EQ(host.overlay->sectionWindow()->size(), ProjectionPanelOverlay::sectionWindowMaximum(QSize(1280, 720)))
+        << "the room given back, the window grows again";
+}
+
 TEST_F(ProjectionPanelOverlayTest, panelTextsFollowTheLanguage)
 {
     struct Row {

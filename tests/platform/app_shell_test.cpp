@@ -168,9 +168,9 @@ TEST_F(AppShellTest, messageBarDismissesItself)
     EXPECT_TRUE(test::waitFor([&] { return !shell.messages().isShowingMessage(); }, 5000));
 }
 
-// The bar lies over the bottom of the page, often over the very button whose work it reports, and a sticky one lies
-// there for long: whatever it shows, a click beside its own buttons is the page's, and a button of the page beneath
-// it is pressed and released as if the bar were not there.
+// A message that goes by itself lies over the bottom of the page, often over the very button whose work it reports:
+// with or without an action, a click beside its own buttons is the page's, and a button of the page beneath it is
+// pressed and released as if the bar were not there.
 TEST_F(AppShellTest, aClickBesideTheBarsButtonsReachesThePageBeneath)
 {
     MessageBar &bar = shell.messages();
@@ -189,7 +189,6 @@ TEST_F(AppShellTest, aClickBesideTheBarsButtonsReachesThePageBeneath)
         {"plain", [&] { bar.showMessage(QStringLiteral("Zapisano CSV: /tmp/a.csv")); }, false},
         {"with an action", [&] { bar.showMessage(QStringLiteral("Nie zapisano."), {QStringLiteral("PONÓW"), [] {}}); },
          true},
-        {"sticky", [&] { bar.showStickyMessage(QStringLiteral("Pominięto sceny.")); }, true},
     };
     for (const auto &shown : cases) {
         SCOPED_TRACE(shown.name);
@@ -204,8 +203,52 @@ TEST_F(AppShellTest, aClickBesideTheBarsButtonsReachesThePageBeneath)
         EXPECT_EQ(home->clicks, 1);
         EXPECT_EQ(pressed, 1);
         EXPECT_TRUE(bar.isShowingMessage()) << "a click beside its buttons leaves it";
+        EXPECT_EQ(home->geometry(), shell.rect()) << "it holds no room of its own";
         bar.dismiss();
     }
+}
+
+// A message that stays would hide the bottom of the page for as long as it is left there: while it shows, and
+// while it waits under one that goes by itself, pages and dialogs are laid out above it and nothing lies under it;
+// closed, it gives its room back.
+TEST_F(AppShellTest, aMessageThatStaysHoldsARoomAtTheBottomThatPagesAndDialogsLeaveFree)
+{
+    MessageBar &bar = shell.messages();
+    auto *dialog = fixedSizeWidget(QSize(300, 480), QStringLiteral("tall dialog"));
+    shell.overlays().showModal(dialog);
+    QSignalSpy roomChanges(&bar, &MessageBar::heldRoomChanged);
+    const auto expectRoomHeld = [&](const char *when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(bar.isShowingMessage());
+        EXPECT_EQ(bar.geometry().bottom(), shell.height() - MessageBar::edgeGap - 1);
+        EXPECT_EQ(bar.heldRoom(), bar.height() + 2 * MessageBar::edgeGap);
+        const QRect above(0, 0, shell.width(), shell.height() - bar.heldRoom());
+        EXPECT_EQ(home->geometry(), above);
+        EXPECT_EQ(shell.overlays().geometry(), above);
+        EXPECT_EQ(shell.childAt(QPoint(5, above.bottom() + 1)), nullptr) << "beside the bar, the room is empty";
+        const QRect dialogInShell(dialog->mapTo(&shell, QPoint(0, 0)), dialog->size());
+        EXPECT_FALSE(dialogInShell.intersects(bar.geometry()));
+        EXPECT_TRUE(above.contains(dialogInShell)) << "the dialog is centred above the room";
+    };
+
+    bar.showStickyMessage(QStringLiteral("Nie udało się zaimportować sceny. Sprawdź plik i wolne miejsce na dysku. "
+                                         "Biblioteka nie została zmieniona."));
+    expectRoomHeld("a message that stays");
+    EXPECT_EQ(roomChanges.count(), 1);
+
+    shell.resize(640, 600);
+    expectRoomHeld("the window made narrower, the text wraps onto more lines");
+
+    bar.showMessage(QStringLiteral("Zapisano."), {}, 20);
+    expectRoomHeld("one that goes by itself shows in the room of the one waiting under it");
+    ASSERT_TRUE(test::waitFor([&] { return bar.isSticky(); }, 5000));
+    expectRoomHeld("the one that stays is back");
+
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    EXPECT_EQ(bar.heldRoom(), 0);
+    EXPECT_EQ(home->geometry(), shell.rect());
+    EXPECT_EQ(shell.overlays().geometry(), shell.rect());
+    shell.overlays().closeAll();
 }
 
 // A drop-down's list is a window of its own: a dialog coming up over its panel, or the panel closing, takes it
