@@ -8,9 +8,8 @@
 #include "platform/app_style.h"
 #include "platform/app_theme.h"
 #include "platform/async_flow.h"
-#include "platform/laid_rows.h"
+#include "platform/laid_veil.h"
 #include "platform/number_format.h"
-#include "platform/painter_pixels.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -126,7 +125,7 @@ protected:
 
         if (m_layer.showsVeil()) {
             const double opacity = std::clamp(1.0 - calibration.visuals().sceneBrightness(), 0.0, 1.0);
-            if (!layVeil(painter, opacity)) {
+            if (!m_veil.lay(painter, rect(), Qt::black, opacity)) {
                 painter.save();
                 painter.setOpacity(opacity);
                 painter.fillRect(rect(), Qt::black);
@@ -162,37 +161,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 
 private:
-    // Lays the veil straight into the window's pixels where the painter allows it (painterPixels): black at
-    // `opacity` is one premultiplied colour, made once by the raster engine's own fill, and laid over every pixel of
-    // the repaint as the engine lays it. A fill at an opacity over the whole window is otherwise handed by the engine
-    // to its threads in parts, and waited for, on every frame while calibrated. False where the painter draws
-    // otherwise (a capture's scaled picture), with nothing done.
-    bool layVeil(QPainter &painter, double opacity)
-    {
-        const std::optional<PainterPixels> pixels = painterPixels(painter);
-        if (!pixels)
-            return false;
-        if (opacity != m_veilOpacity) {
-            QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
-            one.fill(Qt::transparent);
-            {
-                QPainter fill(&one);
-                fill.setOpacity(opacity);
-                fill.fillRect(QRect(0, 0, 1, 1), Qt::black);
-            }
-            m_veilOpacity = opacity;
-            m_veilRow.assign(m_veilRow.size(), *reinterpret_cast<const quint32 *>(one.constScanLine(0)));
-            m_veilColour = *reinterpret_cast<const quint32 *>(one.constScanLine(0));
-        }
-        if (m_veilRow.size() < std::size_t(width()))
-            m_veilRow.resize(std::size_t(width()), m_veilColour);
-        for (const QRect &area : pixels->writable & QRect(pixels->origin, size())) {
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                layRowOver(m_veilRow.data(), pixels->row(y) + area.x(), area.width());
-        }
-        return true;
-    }
-
     void paintBanner(QPainter &painter)
     {
         const QString text = localizedLiteral(bannerLiteral);
@@ -238,9 +206,8 @@ private:
     }
 
     CalibrationAppLayer &m_layer;
-    double m_veilOpacity = -1;
-    quint32 m_veilColour = 0;
-    std::vector<quint32> m_veilRow; // the veil's colour, a row of it
+    // Laid straight into the window's pixels where the painter allows it; a capture's scaled painter fills itself.
+    LaidVeil m_veil;
     QString m_markerTag;
     std::vector<QImage> m_markerImages;
 };

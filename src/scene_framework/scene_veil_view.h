@@ -4,6 +4,8 @@
 // once, filled wherever the window repaints beneath it. A layer's figures moving repaint only their own area, and
 // the veil with them there; a new colour repaints it whole.
 
+#include "platform/laid_veil.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QRgb>
@@ -11,7 +13,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace velkor {
 
@@ -31,18 +32,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Lays `colour` over the pixels of `rect` as the raster engine's fill lays it, written straight into the
-    // painter's picture where painterPixels allows; false, with nothing done, elsewhere.
-    bool layOnPixels(QPainter &painter, const QRect &rect, const QColor &colour);
-
     Colour m_colour;
     Recolour m_recolour;
     std::optional<QColor> m_shown;
     std::optional<QRgb> m_laid;
-    // One row of the pixel the fill of m_rowColour leaves, as wide as the widest part laid.
-    QColor m_rowColour;
-    quint32 m_rowPixel = 0;
-    std::vector<quint32> m_row;
+    LaidVeil m_laidVeil;
 };
 
 } // namespace velkor

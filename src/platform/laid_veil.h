@@ -1,0 +1,35 @@
+#pragma once
+
+// A uniform colour laid over an area as the raster engine's fill lays it, written straight into the painter's
+// picture where painterPixels allows, the rows shared over the pool. Over most of a window the engine would cut
+// such a fill into parts for its threads, waking each and waiting for them all, on every repaint of a veil.
+
+#include <QColor>
+#include <QRect>
+#include <QtGlobal>
+
+#include <vector>
+
+class QPainter;
+
+namespace velkor {
+
+class LaidVeil {
+public:
+    // Lays `colour` at `opacity` over the pixels of `rect` (the painter's coordinates) that the painter draws on:
+    // the same bytes as the painter's own fillRect. False, with nothing done, where painterPixels gives nothing
+    // (a scaled painter, a picture of another format): the caller fills itself then.
+    bool lay(QPainter &painter, const QRect &rect, const QColor &colour, double opacity = 1.0);
+
+    // The premultiplied pixel the engine's fill of `colour` at `opacity` leaves on a clear one: what it lays over
+    // every other.
+    static quint32 enginePixel(const QColor &colour, double opacity = 1.0);
+
+private:
+    QColor m_colour;
+    double m_opacity = -1;
+    quint32 m_pixel = 0;
+    std::vector<quint32> m_row; // m_pixel, as wide as the widest part laid
+};
+
+} // namespace velkor
