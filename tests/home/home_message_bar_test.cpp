@@ -216,6 +216,16 @@ protected:
         EXPECT_EQ(bar().text(), shownBefore);
     }
 
+    // A scene import of a file that is no package: its failure is a message that stays.
+    void importAFileThatIsNoPackage()
+    {
+        const QString notAPackage = StoragePaths::join(test::testHome(), QStringLiteral("zdjecie.vkscene"));
+        test::writeBytes(notAPackage, "to nie jest paczka");
+        dialogs->queueAnswer(notAPackage);
+        test::await(home().sceneTransfer().importTrainingLibrary());
+        test::settle();
+    }
+
     // The message shown stays (ten seconds on, after clicks on the buttons it would lie over at the bottom of the
     // window) in a room of its own until its close button, which gives the room back.
     void expectItStaysUntilClosed(const QString &text, const QString &screenshot)
@@ -298,11 +308,7 @@ TEST_F(HomeMessageBar, aFailedExportStaysUntilClosedAndTheButtonsBeneathItWork)
 
 TEST_F(HomeMessageBar, aSceneImportsFailureStaysUntilClosedAndTheButtonsBeneathItWork)
 {
-    const QString notAPackage = StoragePaths::join(test::testHome(), QStringLiteral("zdjecie.vkscene"));
-    test::writeBytes(notAPackage, "to nie jest paczka");
-    dialogs->queueAnswer(notAPackage);
-    test::await(home().sceneTransfer().importTrainingLibrary());
-    test::settle();
+    importAFileThatIsNoPackage();
     expectItStaysUntilClosed(scene_package::cannotOpenText(), QStringLiteral("home_message_scene_import_failed"));
 }
 
@@ -336,11 +342,7 @@ TEST_F(HomeMessageBar, theProfilesImportsReportAndRefusalStayUntilClosedAndTheBu
 // view above it, and the centre's cards end above it.
 TEST_F(HomeMessageBar, aMessageThatStaysLiesOverNoButtonOfTheCentreTheStageOrThePanelAtAnySize)
 {
-    const QString notAPackage = StoragePaths::join(test::testHome(), QStringLiteral("zdjecie.vkscene"));
-    test::writeBytes(notAPackage, "to nie jest paczka");
-    dialogs->queueAnswer(notAPackage);
-    test::await(home().sceneTransfer().importTrainingLibrary());
-    test::settle();
+    importAFileThatIsNoPackage();
     ASSERT_EQ(bar().text(), scene_package::cannotOpenText());
 
     for (const QSize size : {QSize(1280, 720), QSize(1000, 720), QSize(1920, 1080)}) {
