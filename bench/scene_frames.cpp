@@ -8,7 +8,9 @@
 // calibrated, as every laser session runs: the controller holds a mapping, so the calibration layer dims the
 // picture by the scene brightness, and the scene light guard's reference capture runs, the capture timer's work
 // done on every third frame (20 Hz of 60 frames a second). The two states take turns in rounds of 30 frames on the
-// same open scene, so that both meet the same load of a busy machine.
+// same open scene, so that both meet the same load of a busy machine. With --veiled a third state takes its turn:
+// the controller holds the mapping, so the veil is laid, but no capture is taken; beside the plain state it gives
+// what the veil costs, beside the calibrated state what the capture costs.
 //
 // Prints one row per scene: for each state the median wall time of a frame and the mean CPU time of the process
 // over a frame (all threads, so that a layer spread over cores shows its whole cost), the calibrated state's CPU
@@ -23,7 +25,7 @@
 // row's measured frames are instrumented alone and dumped under the row's name and state (one dump a round), so
 // that the instructions of a frame (all threads) can be compared before and after a change.
 //
-//     velkor_bench_scene_frames [--frames=N] [--plain | --calibrated] [--imports=N] [part of a scene's name ...]
+//     velkor_bench_scene_frames [--frames=N] [--plain | --calibrated] [--veiled] [--imports=N] [part of a scene's name ...]
 //
 // --frames=N measures N frames a state (120); --plain or --calibrated runs that state alone. --imports=N keeps N
 // reads of a scene package (unpacking and checking a 1 MiB picture) running through the scene package codec while
@@ -124,13 +126,15 @@ public:
     void render(QImage &frame)
     {
         shell.render(&frame);
-        if (!m_layer->referenceLayer().captureEnabled() || ++m_frames % framesPerCapture != 0)
+        if (!capturing || !m_layer->referenceLayer().captureEnabled() || ++m_frames % framesPerCapture != 0)
             return;
         m_layer->captureNow();
         QCoreApplication::sendPostedEvents(&m_layer->referenceLayer(), QEvent::MetaCall);
     }
 
     AppShell shell;
+    // Off for the veiled state: the capture timer's work is left out, the veil is still laid.
+    bool capturing = true;
 
 private:
     CalibrationAppLayer *m_layer;
@@ -144,6 +148,7 @@ public:
     // Why the scene could not be brought to a running frame; empty when it runs.
     virtual QString failure() const = 0;
     virtual void nextFrame(QImage &frame) = 0;
+    void setCapturing(bool capturing) { m_window.capturing = capturing; }
 
 protected:
     ProgramWindow m_window;
@@ -435,13 +440,14 @@ bool selected(const char *name, const std::vector<QString> &filters)
                        [name](const QString &part) { return QString::fromUtf8(name).contains(part); });
 }
 
-enum class CalibrationState { plain, calibrated };
+// In the order of their columns; veiled holds the mapping but takes no capture.
+enum class CalibrationState { plain, calibrated, veiled };
 
 // The program's calibration controller in `state`: a mapping fitted over the bench camera, or none.
 void enter(CalibrationState state)
 {
     CameraCalibration &calibration = CameraCalibration::instance();
-    const bool calibrated = state == CalibrationState::calibrated;
+    const bool calibrated = state != CalibrationState::plain;
     if (calibration.run().mapping().has_value() == calibrated)
         return;
     if (calibrated)
@@ -449,6 +455,19 @@ void enter(CalibrationState state)
     else
         calibration.run().invalidate(QString());
     QCoreApplication::processEvents();
+}
+
+const char *stateSuffix(CalibrationState state)
+{
+    switch (state) {
+    case CalibrationState::plain:
+        return " (plain)";
+    case CalibrationState::calibrated:
+        return " (calibrated)";
+    case CalibrationState::veiled:
+        return " (veiled)";
+    }
+    return "";
 }
 
 // The frames of one state of a row: wall and process CPU milliseconds each.
@@ -469,6 +488,7 @@ int main(int argc, char **argv)
 
     int frames = 120;
     std::vector<CalibrationState> states{CalibrationState::plain, CalibrationState::calibrated};
+    bool veiled = false;
     std::optional<int> imports;
     std::vector<QString> filters;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
@@ -478,11 +498,15 @@ int main(int argc, char **argv)
             states = {CalibrationState::plain};
         else if (argument == QLatin1String("--calibrated"))
             states = {CalibrationState::calibrated};
+        else if (argument == QLatin1String("--veiled"))
+            veiled = true;
         else if (argument.startsWith(QLatin1String("--imports=")))
             imports = std::max(0, argument.mid(10).toInt());
         else
             filters.push_back(argument);
     }
+    if (veiled)
+        states.push_back(CalibrationState::veiled);
     constexpr int warmUpFrames = 10;
     // After each switch of state, before the round is measured: the first frames repaint what the switch changed.
     constexpr int settleFrames = 2 * framesPerCapture;
@@ -493,9 +517,13 @@ int main(int argc, char **argv)
     std::printf("Qt %s (the frame path is tuned for 6.4.x)\n", qVersion());
     scrollThroughTheCentre();
     std::printf("resident after scrolling through the centre: %.1f MB\n", bench::residentMegabytes());
-    std::printf("%-40s %21s %33s %9s\n", "", "plain", "calibrated (capture at 20 Hz)", "");
-    std::printf("%-40s %10s %10s %10s %10s %11s %9s\n", "scene (1920x1080, whole frame)", "median ms", "mean CPU",
+    std::printf("%-40s %21s %33s %9s%s\n", "", "plain", "calibrated (capture at 20 Hz)", "",
+                veiled ? "        veiled (no capture)" : "");
+    std::printf("%-40s %10s %10s %10s %10s %11s %9s", "scene (1920x1080, whole frame)", "median ms", "mean CPU",
                 "median ms", "mean CPU", "CPU cal/pl", "rss_mb");
+    if (veiled)
+        std::printf(" %10s %10s %11s %11s", "median ms", "mean CPU", "CPU vei/pl", "CPU cal/vei");
+    std::printf("\n");
     QImage frame(fullHd, QImage::Format_ARGB32_Premultiplied);
     for (const SceneRow &row : sceneRows()) {
         if (!selected(row.name, filters))
@@ -516,11 +544,12 @@ int main(int argc, char **argv)
         };
         for (int k = 0; k < warmUpFrames; ++k)
             scene->nextFrame(frame);
-        std::vector<StateFrames> measured(2);
+        std::vector<StateFrames> measured(3);
         int readsEnded = 0;
         for (int done = 0; done < frames; done += roundFrames) {
             for (const CalibrationState state : states) {
                 enter(state);
+                scene->setCapturing(state != CalibrationState::veiled);
                 for (int k = 0; k < settleFrames; ++k) {
                     turnEventLoop();
                     scene->nextFrame(frame);
@@ -539,8 +568,7 @@ int main(int argc, char **argv)
                     figures.wall.push_back(double(clock.nsecsElapsed()) * 1e-6);
                     figures.cpu.push_back((processCpuSeconds() - cpuBefore) * 1e3);
                 }
-                [[maybe_unused]] const QByteArray dump = QByteArray(row.name)
-                    + (state == CalibrationState::plain ? QByteArrayLiteral(" (plain)") : QByteArrayLiteral(" (calibrated)"));
+                [[maybe_unused]] const QByteArray dump = QByteArray(row.name) + stateSuffix(state);
                 CALLGRIND_DUMP_STATS_AT(dump.constData());
                 CALLGRIND_STOP_INSTRUMENTATION;
                 turnEventLoop();
@@ -554,6 +582,11 @@ int main(int argc, char **argv)
         std::printf("%-40s %10.2f %10.2f %10.2f %10.2f %11.3f %9.1f", row.name, median(plain.wall), mean(plain.cpu),
                     median(calibrated.wall), mean(calibrated.cpu), mean(calibrated.cpu) / mean(plain.cpu),
                     bench::residentMegabytes());
+        if (veiled) {
+            const StateFrames &veil = measured[std::size_t(CalibrationState::veiled)];
+            std::printf(" %10.2f %10.2f %11.3f %11.3f", median(veil.wall), mean(veil.cpu), mean(veil.cpu) / mean(plain.cpu),
+                        mean(calibrated.cpu) / mean(veil.cpu));
+        }
         if (imports)
             std::printf("   %d package reads ended", readsEnded);
         std::printf("\n");
