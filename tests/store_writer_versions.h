@@ -49,7 +49,12 @@ inline SessionRecord keptRun(qint64 number)
     record.finishedAt = Timestamp{1'700'000'000'000'000 + number * 1'000, false};
     record.totalTime = 2.5;
     record.score = 5;
-    record.shots = {ShotRow{.number = 1, .time = 2.5, .split = 2.5, .points = 5}};
+    ShotRow shot;
+    shot.number = 1;
+    shot.time = 2.5;
+    shot.split = 2.5;
+    shot.points = 5;
+    record.shots = {shot};
     return record;
 }
 
