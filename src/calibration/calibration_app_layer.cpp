@@ -125,12 +125,7 @@ protected:
 
         if (m_layer.showsVeil()) {
             const double opacity = std::clamp(1.0 - calibration.visuals().sceneBrightness(), 0.0, 1.0);
-            if (!m_veil.lay(painter, rect(), Qt::black, opacity)) {
-                painter.save();
-                painter.setOpacity(opacity);
-                painter.fillRect(rect(), Qt::black);
-                painter.restore();
-            }
+            m_veil.lay(painter, rect(), Qt::black, opacity);
         }
         if (m_layer.showsBanner())
             paintBanner(painter);
@@ -206,7 +201,8 @@ private:
     }
 
     CalibrationAppLayer &m_layer;
-    // Laid straight into the window's pixels where the painter allows it; a capture's scaled painter fills itself.
+    // Laid straight into the window's pixels where the painter allows it; under a capture's scaled painter, filled in
+    // bands the raster engine keeps on this thread.
     LaidVeil m_veil;
     QString m_markerTag;
     std::vector<QImage> m_markerImages;

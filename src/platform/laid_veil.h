@@ -2,7 +2,9 @@
 
 // A uniform colour laid over an area as the raster engine's fill lays it, written straight into the painter's
 // picture where painterPixels allows, the rows shared over the pool. Over most of a window the engine would cut
-// such a fill into parts for its threads, waking each and waiting for them all, on every repaint of a veil.
+// such a fill into parts for its threads, waking each and waiting for them all, on every repaint of a veil. A
+// painter that draws at another scale (the light guard's small copy of the window) fills with the engine in bands of
+// device rows it keeps on the painting thread: the same bytes as one fill, without the hand-over.
 
 #include <QColor>
 #include <QRect>
@@ -17,9 +19,8 @@ namespace velkor {
 class LaidVeil {
 public:
     // Lays `colour` at `opacity` over the pixels of `rect` (the painter's coordinates) that the painter draws on:
-    // the same bytes as the painter's own fillRect. False, with nothing done, where painterPixels gives nothing
-    // (a scaled painter, a picture of another format): the caller fills itself then.
-    bool lay(QPainter &painter, const QRect &rect, const QColor &colour, double opacity = 1.0);
+    // the same bytes as the painter's own fillRect at that opacity.
+    void lay(QPainter &painter, const QRect &rect, const QColor &colour, double opacity = 1.0);
 
     // The premultiplied pixel the engine's fill of `colour` at `opacity` leaves on a clear one: what it lays over
     // every other.

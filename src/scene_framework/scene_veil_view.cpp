@@ -44,8 +44,7 @@ void SceneVeilView::paintEvent(QPaintEvent *event)
     m_laid = laid;
     const QColor colour = QColor::fromRgba64(QRgba64::fromArgb32(laid).unpremultiplied());
     QPainter painter(this);
-    if (!m_laidVeil.lay(painter, event->rect(), colour))
-        painter.fillRect(event->rect(), colour);
+    m_laidVeil.lay(painter, event->rect(), colour);
 }
 
 } // namespace velkor
