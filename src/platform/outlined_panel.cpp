@@ -1,6 +1,9 @@
 #include "platform/outlined_panel.h"
 
+#include "platform/pool_jobs.h"
+
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace velkor {
 
@@ -32,6 +36,22 @@ void drawShape(QPainter &painter, const QRect &rect, double radius, bool outline
         shape.addRoundedRect(QRectF(rect), radius, radius);
         painter.fillPath(shape, fill);
     }
+}
+
+// Draws the shape on a thread of the pool where the painter paints into a picture: the engine hands a fill or
+// stroke of many spans (a thin border along a panel's long sides lays one span a pixel) to its worker threads in
+// parts unless it runs on one of them, so the caller waits once instead of for every part. Solid colour spans come
+// out the same whichever thread lays them.
+void drawShapeWhole(QPainter &painter, const std::function<void()> &draw)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || device == nullptr
+        || device->devType() != QInternal::Image) {
+        draw();
+        return;
+    }
+    runPoolJobsOffCaller(1, 1, [&draw](int) { draw(); });
 }
 
 void fillInBands(QPainter &painter, const QRect &area, const QColor &fill)
@@ -79,7 +99,7 @@ void OutlinedPanel::paintKept(QPainter &painter, const QRect &rect, Key key)
                        && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     if (!exact || rect.width() < 2 * corner || rect.height() < 2 * corner) {
         painter.save();
-        drawShape(painter, rect, key.radius, key.outlined, key.border, key.fill);
+        drawShapeWhole(painter, [&] { drawShape(painter, rect, key.radius, key.outlined, key.border, key.fill); });
         painter.restore();
         return;
     }

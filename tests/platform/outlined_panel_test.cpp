@@ -175,5 +175,57 @@ TEST(OutlinedPanel, drawsItsPicturesAgainOnlyForANewLook)
     EXPECT_EQ(panel.pictureDraws(), 4);
 }
 
+// Under the light guard's small copy of the window the panel lands between device pixels and is drawn as it is, in
+// a picture of the guard's format: on a thread of the pool, with the same bytes as the painter's own drawing on the
+// caller, which the engine hands to its threads in parts.
+TEST(OutlinedPanel, drawsTheShapeAsItIsUnderTheGuardsScale)
+{
+    struct Scaled {
+        const char *name;
+        QImage::Format format;
+        QPointF at; // the panel's place in a window of 1920 × 1080
+        QRect rect;
+    };
+    const Scaled rows[] = {
+        {"the controls bar", QImage::Format_RGBA8888, QPointF(44, 1000), QRect(0, 0, 1832, 66)},
+        {"the dashboard", QImage::Format_RGBA8888, QPointF(24, 16), QRect(0, 0, 880, 290)},
+        {"a premultiplied picture", QImage::Format_ARGB32_Premultiplied, QPointF(44, 1000), QRect(0, 0, 1832, 66)},
+        {"a panel off its origin", QImage::Format_RGBA8888, QPointF(301, 407), QRect(13, 9, 700, 120)},
+    };
+    const double scale = 512.0 / 1920;
+    const QColor shade(0, 0, 0, 56);
+    for (const Scaled &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto picture = [&](const std::function<void(QPainter &)> &paint) {
+            QImage image = backdrop(QSize(512, 288), 1).convertToFormat(row.format);
+            QPainter painter(&image);
+            painter.scale(scale, scale);
+            painter.translate(row.at);
+            paint(painter);
+            painter.end();
+            return image;
+        };
+        const QImage outlined = picture([&](QPainter &painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(border);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRectF(row.rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        });
+        const QImage filled = picture([&](QPainter &painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(row.rect), 14, 14);
+            painter.fillPath(shape, shade);
+        });
+        OutlinedPanel panel;
+        EXPECT_EQ(differences(picture([&](QPainter &painter) { panel.paint(painter, row.rect, 14, border, fill); }),
+                              outlined),
+                  "");
+        EXPECT_EQ(differences(picture([&](QPainter &painter) { panel.paintFill(painter, row.rect, 14, shade); }),
+                              filled),
+                  "");
+    }
+}
+
 } // namespace
 } // namespace velkor
