@@ -120,10 +120,7 @@ void SceneControlBar::retranslate()
 void SceneControlBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppPalette::controlBarEdge, 1.0));
-    painter.setBrush(AppPalette::withAlpha(AppPalette::controlBar, 0xC7));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    m_box.paint(painter, rect(), 10, AppPalette::controlBarEdge, AppPalette::withAlpha(AppPalette::controlBar, 0xC7));
 }
 
 } // namespace velkor

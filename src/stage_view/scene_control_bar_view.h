@@ -4,6 +4,8 @@
 // run's results, history, timer settings and target scale, RESET and the large START/STOP button, which the laser
 // can press too (the home screen registers it under its control area key).
 
+#include "platform/outlined_panel.h"
+
 #include <QPushButton>
 #include <QWidget>
 
@@ -66,6 +68,8 @@ private:
     QToolButton *m_zoom;
     QPushButton *m_reset;
     ProjectionControlButton *m_control;
+    // The translucent box with its one-pixel edge, repainted under every frame of the stage.
+    OutlinedPanel m_box;
 };
 
 } // namespace velkor
