@@ -488,7 +488,7 @@ private:
                             QSize(painter->device()->width(), painter->device()->height())};
         if (!m_keepsSource || !m_scaled.current || !(m_scaled.key == key)) {
             m_scaled.current = false;
-            if (!grabFilteredInto(m_scaled.image, m_scaled.offset, m_scaled.opaque))
+            if (!grabScaledInto(*painter, m_scaled.image, m_scaled.offset, m_scaled.opaque))
                 return;
             m_scaled.key = key;
             m_scaled.current = m_keepsSource;
@@ -499,22 +499,32 @@ private:
         painter->restore();
     }
 
-    // The child grabbed at the painter's scale and filtered into `target` (made anew only for a new size); false
-    // when there is nothing to draw. The grab is the pixmap the effect's source keeps: read, not filtered in place,
-    // it is not copied first.
-    bool grabFilteredInto(QImage &target, QPoint &offset, bool &opaque)
+    // The child rendered through the painter's transform into `target` (made anew only for a new size) and
+    // filtered there; false when it covers no pixel. The effect's source pixmap would not do: it renders the child
+    // at its own size, cut to the scaled rectangle, so a small copy would show the child's top left corner.
+    bool grabScaledInto(QPainter &painter, QImage &target, QPoint &offset, bool &opaque)
     {
-        const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (pixmap.isNull())
+        if (!m_child)
             return false;
-        QImage source = pixmap.toImage();
-        source.convertTo(QImage::Format_ARGB32_Premultiplied);
-        if (target.size() != source.size() || target.format() != source.format()
-            || target.devicePixelRatio() != source.devicePixelRatio()) {
-            target = QImage(source.size(), source.format());
-            target.setDevicePixelRatio(source.devicePixelRatio());
+        const QTransform world = painter.worldTransform();
+        const QRect device = world.mapRect(QRectF(m_child->rect())).toAlignedRect();
+        const qreal ratio = painter.device()->devicePixelRatio();
+        const QSize pixels = device.size() * ratio;
+        if (pixels.isEmpty())
+            return false;
+        if (target.size() != pixels || target.format() != QImage::Format_ARGB32_Premultiplied
+            || target.devicePixelRatio() != ratio) {
+            target = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            target.setDevicePixelRatio(ratio);
         }
-        opaque = m_filter.applyInto(source, target);
+        target.fill(Qt::transparent);
+        {
+            QPainter onto(&target);
+            onto.setWorldTransform(world * QTransform::fromTranslate(-device.x(), -device.y()));
+            m_child->render(&onto, QPoint(), QRegion(m_child->rect()), QWidget::DrawChildren);
+        }
+        offset = device.topLeft();
+        opaque = m_filter.applyInto(target, target);
         return true;
     }
 

@@ -308,6 +308,44 @@ TEST_F(ProjectionPaletteView, aKeptChildToldOfAChangedPartFiltersOnlyThatPartAga
     EXPECT_EQ(renderWidget(keptPalette), whole);
 }
 
+// A child drawn at another scale (the light guard's small copy of the window) is drawn whole at that scale, then
+// filtered: a spot in its far corner lands scaled where it lies, recoloured as the palette recolours the same child
+// drawn at that scale without it, for a kept child and a fresh one, at half size and at a scale of no whole pixels.
+TEST_F(ProjectionPaletteView, aChildDrawnAtAnotherScaleIsDrawnWholeAtThatScaleThenFiltered)
+{
+    activateStrength(0.4);
+    const QSize size(200, 120);
+    KeptAndFreshPalettes palettes(controller.get(), size);
+    const ColourSpots::List spots = {{QRect(0, 0, 200, 120), QColor(40, 90, 60)},
+                                     {QRect(150, 80, 40, 30), QColor(230, 30, 20)},
+                                     {QRect(20, 10, 30, 20), QColor(250, 250, 250)}};
+    palettes.drawBoth(spots);
+    ColourSpots alone(size);
+    alone.draw(spots);
+    for (const double scale : {0.5, 0.3}) {
+        const QSize scaled(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale)));
+        const auto atScale = [&](QWidget &widget) {
+            QImage picture(scaled, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.scale(scale, scale);
+            widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            return picture;
+        };
+        QImage expected = atScale(alone);
+        palettes.keptPalette.filter().applyInto(expected, expected);
+        const QPoint farSpot(int(170 * scale), int(95 * scale));
+        ASSERT_NE(expected.pixel(farSpot), expected.pixel(QPoint(int(100 * scale), int(50 * scale))))
+            << "the far spot stands out from the ground, at " << scale;
+        for (TrainingProjectionPalette *palette : {&palettes.keptPalette, &palettes.freshPalette}) {
+            SCOPED_TRACE(testing::Message() << (palette == &palettes.keptPalette ? "kept" : "fresh") << " at "
+                                            << scale);
+            EXPECT_EQ(test::differingPixels(atScale(*palette), expected), 0);
+            EXPECT_EQ(test::differingPixels(atScale(*palette), expected), 0) << "drawn again";
+        }
+    }
+}
+
 // A kept child drawn at another scale (the light guard's small copy of the window) shows there what the screen
 // shows: after each tell what the same child grabbed afresh shows at that scale, untold what it showed before. The
 // screen's own picture stays as the screen's frames left it.
