@@ -549,6 +549,45 @@ std::optional<LaidCanvas> laidCanvas(QPainter &painter, double ratio)
     return LaidCanvas{picture->bits(), picture->bytesPerLine(), shift, clip};
 }
 
+// The picture a widget's painter lays its pixels in where QWidget::render draws the widget through a painter that
+// scales it (the light guard's small copy of the window): premultiplied ARGB32 at pixel ratio 1, painted source-over
+// at full opacity, clipped, if at all, to one rectangle. The painter's own transform stops at the widget's pixels,
+// so triangles drawn there would be rasterised at the widget's size and scaled down after; through the painter's
+// device transform they are drawn in the picture's pixels at once. `shift` is none and `clip` holds the picture's
+// pixels whose centres lie within the clips. None for a painter that does not scale on its way to its picture.
+std::optional<LaidCanvas> scaledCanvas(QPainter &painter)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device == painter.device() || device->devType() != QInternal::Image
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    auto *picture = static_cast<QImage *>(device);
+    if (picture->format() != QImage::Format_ARGB32_Premultiplied || !picture->isDetached()
+        || picture->devicePixelRatio() != 1)
+        return std::nullopt;
+    bool invertible = false;
+    const QTransform toPicture = painter.deviceTransform();
+    const QTransform redirection = painter.combinedTransform().inverted(&invertible) * toPicture;
+    if (!invertible || redirection.type() <= QTransform::TxTranslate || toPicture.type() > QTransform::TxScale)
+        return std::nullopt;
+    QRect clip = picture->rect();
+    if (painter.hasClipping()) {
+        const QRegion region = painter.clipRegion();
+        if (region.rectCount() > 1)
+            return std::nullopt;
+        const QRectF mapped = toPicture.mapRect(QRectF(region.boundingRect()));
+        clip &= QRect(QPoint(int(std::ceil(mapped.left() - 0.5)), int(std::ceil(mapped.top() - 0.5))),
+                      QPoint(int(std::ceil(mapped.right() - 0.5)) - 1, int(std::ceil(mapped.bottom() - 0.5)) - 1));
+    }
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1)
+        return std::nullopt;
+    if (system.rectCount() == 1)
+        clip &= system.boundingRect();
+    return LaidCanvas{picture->bits(), picture->bytesPerLine(), QPoint(), clip};
+}
+
 // The four device corners of a piece that is one parallelogram under one colour, split along its diagonal into
 // the triangles 0 1 2 and 0 2 3 (a picture drawn whole, as TexturedMeshBatch::addPicture queues it) whose texture
 // points make a parallelogram too: one affine map then holds for both halves. Else none.
@@ -607,9 +646,18 @@ SpanLoops spanLoops()
 
 void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
 {
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const std::optional<LaidCanvas> scaled = scaledCanvas(painter);
+    if (scaled) {
+        // The pieces' hidden pixels are the widget's, not the picture's: all of every piece is drawn there.
+        thread_local std::vector<MeshPiece> unhidden;
+        unhidden.assign(pieces.begin(), pieces.end());
+        for (MeshPiece &piece : unhidden)
+            piece.hidden = {};
+        pieces = unhidden;
+    }
+    const double ratio = scaled ? 1.0 : painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // From the painter's coordinates to device pixels: the device's pixel ratio is part of it.
-    const QTransform toView = painter.combinedTransform();
+    const QTransform toView = scaled ? painter.deviceTransform() : painter.combinedTransform();
 
     // Device positions of every piece's vertices, one after another, and the part of the view the pieces cover;
     // kept between calls, like the layer below. The threads that share the rows read the caller's list through the
@@ -659,9 +707,11 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
         return;
     // The viewport is in the device's own units, logical on some devices and pixels on others: scaled by the
     // ratio it covers at least the device's pixels either way.
-    const QRectF view(QRectF(painter.viewport()).topLeft() * ratio, QRectF(painter.viewport()).size() * ratio);
+    const QRectF view = scaled ? QRectF(scaled->clip)
+                               : QRectF(QRectF(painter.viewport()).topLeft() * ratio,
+                                        QRectF(painter.viewport()).size() * ratio);
     QRectF visible = view;
-    if (painter.hasClipping())
+    if (painter.hasClipping() && !scaled)
         visible = visible.intersected(toView.mapRect(painter.clipBoundingRect()));
     const QRectF covered = QRectF(QPointF(left, top), QPointF(right + 1, bottom + 1)).intersected(visible);
     QRect box(QPoint(int(std::floor(covered.left())), int(std::floor(covered.top()))),
@@ -759,6 +809,13 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
         else
             runPoolJobs(stripes, threads, fill);
     };
+
+    if (scaled) {
+        box &= scaled->clip;
+        if (!box.isEmpty())
+            drawInto(nullptr, 0, &*scaled);
+        return;
+    }
 
     // A picture painted source-over, untransformed but for a shift and clipped to at most a rectangle, takes the
     // triangles straight into its pixels (a scene layer kept as a picture does): no layer to clear and lay over.

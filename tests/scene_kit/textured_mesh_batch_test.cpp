@@ -489,4 +489,66 @@ TEST_P(TexturedMeshBatchPaths, throughAWidgetPicturesLandAsOneLayerLaidByThePain
     }
 }
 
+// Through a widget rendered by a painter that scales it (the light guard's small copy of the window), the pictures
+// land as drawn straight at that scale, not at the widget's size and scaled after: the bytes of a plain painter
+// drawing them under the widget's transform and that scale onto a clear layer, laid by the engine over what the
+// picture held, inside the part rendered.
+TEST_P(TexturedMeshBatchPaths, throughAWidgetRenderedAtAScalePicturesLandAsDrawnAtThatScale)
+{
+    const MeshTexture holed(MeshTexture::padded(holedPicture(QSize(90, 70))));
+    const MeshTexture solid(MeshTexture::padded(opaquePicture(QSize(40, 30))));
+    const QSize size(700, 420);
+    const auto drawBatch = [&](QPainter &painter, const QTransform &transform) {
+        painter.setTransform(transform);
+        TexturedMeshBatch batch;
+        batch.addPicture(holed, QRectF(1, 1, 90, 70), QRectF(10.3, 8.6, 660, 380),
+                         leaning(QPointF(340, 390), 0.07, false), 1, fogColour, 0.3);
+        batch.addPicture(solid, QRectF(1, 1, 40, 30), QRectF(250.5, 120.25, 200, 150), QTransform(), 1);
+        batch.addPicture(holed, QRectF(1, 1, 90, 70), QRectF(100.2, 40.1, 500, 300),
+                         leaning(QPointF(350, 340), 0, true), 0.6);
+        batch.draw(painter);
+    };
+    const struct {
+        const char *name;
+        double scale;
+        QRegion region; // of the widget; empty: all of it
+        QTransform transform;
+    } cases[] = {
+        {"half size", 0.5, QRegion(), QTransform()},
+        {"a scale of no whole pixels", 512.0 / 1920, QRegion(), QTransform()},
+        {"half size, a part", 0.5, QRegion(QRect(100, 60, 400, 200)), QTransform()},
+        {"scaled and moved within", 0.5, QRegion(), QTransform::fromScale(0.8, 0.9) * QTransform::fromTranslate(30.4, 11.7)},
+    };
+    for (const auto &c : cases) {
+        const QSize scaled(int(std::ceil(size.width() * c.scale)), int(std::ceil(size.height() * c.scale)));
+        const QImage under = mottledPicture(scaled);
+        const QRegion region = c.region.isEmpty() ? QRegion(QRect(QPoint(), size)) : c.region;
+        // The region's top left corner lands at the picture's.
+        const QPoint corner = region.boundingRect().topLeft();
+        const QTransform toPicture =
+            QTransform::fromTranslate(-corner.x(), -corner.y()) * QTransform::fromScale(c.scale, c.scale);
+        QImage layer(scaled, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter painter(&layer);
+            drawBatch(painter, c.transform * toPicture);
+        }
+        QImage expected = under;
+        {
+            QPainter painter(&expected);
+            painter.setClipRect(toPicture.mapRect(QRectF(region.boundingRect())));
+            painter.drawImage(0, 0, layer);
+        }
+        PaintingWidget widget([&](QPainter &painter) { drawBatch(painter, c.transform); });
+        widget.resize(size);
+        QImage rendered = under;
+        {
+            QPainter painter(&rendered);
+            painter.scale(c.scale, c.scale);
+            widget.render(&painter, QPoint(), region, QWidget::DrawChildren);
+        }
+        EXPECT_EQ(test::differingPixels(rendered, expected), 0) << c.name << ", " << cpuPathName(path());
+    }
+}
+
 VELKOR_EVERY_CPU_PATH(TexturedMeshBatchPaths);
