@@ -2,6 +2,7 @@
 
 #include "calibration/camera_calibration.h"
 #include "platform/cheapest_rect_pair.h"
+#include "platform/device_row_bands.h"
 #include "platform/kept_picture_source.h"
 #include "platform/laid_rows.h"
 #include "platform/painter_pixels.h"
@@ -544,15 +545,18 @@ private:
 
     // An opaque picture is drawn as the same pixels seen without alpha: copied row by row instead of blended pixel
     // by pixel, which a full-screen background otherwise costs on every frame of the layers above it.
+    // Laid in bands of device rows the raster engine keeps on this thread: a picture laid without a turn or scale
+    // lays one span a row, which the engine would otherwise hand to its threads in parts on every capture.
     static void drawFiltered(QPainter &painter, QPoint offset, const QImage &image, bool opaque)
     {
+        const QRectF area(offset, image.deviceIndependentSize());
         if (!opaque) {
-            painter.drawImage(offset, image);
+            paintInDeviceRows(painter, area, [&](QPainter &p) { p.drawImage(offset, image); });
             return;
         }
         QImage rows(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
         rows.setDevicePixelRatio(image.devicePixelRatio());
-        painter.drawImage(offset, rows);
+        paintInDeviceRows(painter, area, [&](QPainter &p) { p.drawImage(offset, rows); });
     }
 
     // Filters what the last grab left unfiltered and lays the kept picture into the painter's pixels in the same

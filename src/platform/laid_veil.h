@@ -21,6 +21,8 @@ public:
     // Lays `colour` at `opacity` over the pixels of `rect` (the painter's coordinates) that the painter draws on:
     // the same bytes as the painter's own fillRect at that opacity.
     void lay(QPainter &painter, const QRect &rect, const QColor &colour, double opacity = 1.0);
+    // How many fills the painter made of the last veil it could not lay straight; 0 after one laid straight.
+    int bandsFilled() const { return m_bandsFilled; }
 
     // The premultiplied pixel the engine's fill of `colour` at `opacity` leaves on a clear one: what it lays over
     // every other.
@@ -31,6 +33,7 @@ private:
     double m_opacity = -1;
     quint32 m_pixel = 0;
     std::vector<quint32> m_row; // m_pixel, as wide as the widest part laid
+    int m_bandsFilled = 0;
 };
 
 } // namespace velkor

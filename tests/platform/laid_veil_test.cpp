@@ -55,6 +55,7 @@ public:
     QColor colour;
     double opacity = 1;
     bool laid = true;
+    int bandsFilled = -1; // of the last veil laid
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -62,6 +63,7 @@ protected:
         QPainter painter(this);
         if (laid) {
             m_veil.lay(painter, rect(), colour, opacity);
+            bandsFilled = m_veil.bandsFilled();
             return;
         }
         painter.setOpacity(opacity);
@@ -79,20 +81,22 @@ struct VeilCase {
     QRect widget; // within a window of 1920 × 1080
     QColor colour;
     double opacity;
+    int bands; // of 64 device rows at most, each of which the engine fills on the painting thread
 };
 
 // The light guard's copy of a full-HD window and of a window of another size (device rows falling between logical
 // ones), a part of the window at half its size, pictures the pixels cannot be written into at full size, a scene's
 // tinted veil.
 const VeilCase veilCases[] = {
-    {"the guard's copy of the window", QImage::Format_RGBA8888, 512.0 / 1920, QRect(0, 0, 1920, 1080), Qt::black, 0.35},
+    {"the guard's copy of the window", QImage::Format_RGBA8888, 512.0 / 1920, QRect(0, 0, 1920, 1080), Qt::black, 0.35,
+     5},
     {"the guard's copy, premultiplied", QImage::Format_ARGB32_Premultiplied, 512.0 / 1920, QRect(0, 0, 1920, 1080),
-     Qt::black, 0.35},
-    {"a window of 1366 pixels", QImage::Format_RGBA8888, 512.0 / 1366, QRect(0, 0, 1366, 768), Qt::black, 0.65},
-    {"a part at half size", QImage::Format_RGBA8888, 0.5, QRect(37, 21, 1500, 900), Qt::black, 0.2},
-    {"a tint at full size", QImage::Format_RGBA8888, 1, QRect(10, 5, 700, 500), QColor(30, 60, 140, 90), 1},
+     Qt::black, 0.35, 5},
+    {"a window of 1366 pixels", QImage::Format_RGBA8888, 512.0 / 1366, QRect(0, 0, 1366, 768), Qt::black, 0.65, 5},
+    {"a part at half size", QImage::Format_RGBA8888, 0.5, QRect(37, 21, 1500, 900), Qt::black, 0.2, 8},
+    {"a tint at full size", QImage::Format_RGBA8888, 1, QRect(10, 5, 700, 500), QColor(30, 60, 140, 90), 1, 8},
     {"a tint at a scale", QImage::Format_RGBA8888, 512.0 / 1920, QRect(0, 0, 1920, 1080), QColor(120, 20, 20, 140),
-     0.8},
+     0.8, 5},
 };
 
 // The picture `window` renders into over the backdrop, at the case's scale.
@@ -122,6 +126,7 @@ TEST(LaidVeil, laysTheBytesOfThePaintersOwnFill)
         const QImage expected = rendered(window, row);
         veiled->laid = true;
         EXPECT_EQ(bytesDiffering(rendered(window, row), expected), "");
+        EXPECT_EQ(veiled->bandsFilled, row.bands);
     }
 }
 
