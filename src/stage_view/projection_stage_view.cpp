@@ -6,6 +6,7 @@
 #include "home_model/stage_tap_rules.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
+#include "platform/device_row_bands.h"
 #include "platform/overlay_host.h"
 #include "platform/shot_arrival.h"
 #include "stage_view/auto_calibration_prompt_view.h"
@@ -610,7 +611,9 @@ void ProjectionStageView::paintStage(QPainter &painter, QSizeF size)
     }
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(), m_scene);
+    // In bands the raster engine keeps on this thread: drawn at another scale (the light guard's copy of the
+    // window), the picture is laid span by span, and hundreds of rows would be handed to its threads in parts.
+    paintInDeviceRows(painter, QRectF(QPointF(), size), [&](QPainter &p) { p.drawImage(QPoint(), m_scene); });
     painter.restore();
 
     const QRect area = movingPartArea(size, markers);

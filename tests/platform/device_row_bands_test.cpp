@@ -59,9 +59,9 @@ protected:
     }
 };
 
-// A plain fill at an opacity and pictures laid without a turn, translucent or opaque, in a widget rendered at the
-// light guard's scale into its picture format, at full size, and into a premultiplied picture: drawn in bands of
-// device rows, the bytes of the drawing done at once.
+// A plain fill at an opacity and pictures laid without a turn (translucent or opaque, blended, copied in or
+// smoothed), in a widget rendered at the light guard's scale into its picture format, at full size, and into a
+// premultiplied picture: drawn in bands of device rows, the bytes of the drawing done at once.
 TEST(DeviceRowBands, aDrawingOfOneSpanARowLaysTheBytesOfTheWholeDrawing)
 {
     const QImage translucent = randomPixels(QSize(1900, 1000), QImage::Format_ARGB32_Premultiplied, 3);
@@ -78,6 +78,16 @@ TEST(DeviceRowBands, aDrawingOfOneSpanARowLaysTheBytesOfTheWholeDrawing)
              p.drawImage(QPoint(3, 2), translucent.copy(0, 0, 500, 280));
          }},
         {"an opaque picture", [&](QPainter &p) { p.drawImage(QPoint(0, 0), opaque); }},
+        {"a picture copied in",
+         [&](QPainter &p) {
+             p.setCompositionMode(QPainter::CompositionMode_Source);
+             p.drawImage(QPoint(0, 0), translucent);
+         }},
+        {"a smoothed picture",
+         [&](QPainter &p) {
+             p.setRenderHint(QPainter::SmoothPixmapTransform);
+             p.drawImage(QPoint(0, 0), translucent);
+         }},
     };
     struct Scale {
         const char *name;
