@@ -28,6 +28,9 @@ namespace {
 // Scenes of the training centre, each with a kept background and live targets under their palettes: the steel
 // arena, the clay range and the sport duel.
 constexpr int sceneKeys[] = {-1, -8, -13};
+// Those and the scenes whose moving layers draw textured meshes and crowds of walkers: the port route, the forest
+// patrol and the city walk.
+constexpr int countedSceneKeys[] = {-1, -8, -13, -22, -20, -7};
 
 // The largest difference of one channel between two pictures of the same size.
 int largestChannelDifference(const QImage &a, const QImage &b)
@@ -212,7 +215,7 @@ TEST_F(ReferenceCaptureTest, theGuardReadsTheSceneRenderedAtItsScaleUnderTheVeil
 // paints during the frames equal those of 30 frames without a capture.
 TEST_F(ReferenceCaptureTest, framesAfterACaptureRedoNothingAndShowTheSame)
 {
-    for (const int key : sceneKeys) {
+    for (const int key : countedSceneKeys) {
         SCOPED_TRACE(testing::Message() << "scene " << key);
         ReactiveTrainingScreen *host = openScene(key);
         ASSERT_NE(host, nullptr);
