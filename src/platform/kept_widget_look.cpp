@@ -46,15 +46,16 @@ KeptWidgetLook *KeptWidgetLook::of(const QWidget *widget)
 
 bool KeptWidgetLook::keepable() const
 {
-    if (m_widget->testAttribute(Qt::WA_StyledBackground) || m_widget->autoFillBackground()
-        || m_widget->devicePixelRatioF() != 1 || m_widget->size().isEmpty())
+    if (m_widget->autoFillBackground() || m_widget->devicePixelRatioF() != 1 || m_widget->size().isEmpty())
         return false;
     if (const auto *label = qobject_cast<const QLabel *>(m_widget)) {
+        // A label's styled background (a badge's border) is painted before its paint event on every paint, kept
+        // or not: only what the paint event draws is recorded and copied.
         const bool rich = label->textFormat() == Qt::RichText || label->textFormat() == Qt::MarkdownText
                           || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
         return !rich && !label->hasSelectedText();
     }
-    return qobject_cast<const QAbstractButton *>(m_widget) != nullptr;
+    return !m_widget->testAttribute(Qt::WA_StyledBackground) && qobject_cast<const QAbstractButton *>(m_widget) != nullptr;
 }
 
 KeptWidgetLook::LookKey KeptWidgetLook::lookKey() const
@@ -100,9 +101,13 @@ std::optional<KeptLayers> KeptWidgetLook::record(QImage::Format target)
 {
     ++m_recorded;
     std::optional<KeptLayers> layers = recordKeptLayers(m_widget->size(), target, [this](QPaintDevice *device) {
+        // Rendered without its styled background, which is painted under the copy as it is under the paint event.
+        const bool styled = m_widget->testAttribute(Qt::WA_StyledBackground);
+        m_widget->setAttribute(Qt::WA_StyledBackground, false);
         m_recording = true;
         m_widget->render(device, QPoint(), QRegion(), {});
         m_recording = false;
+        m_widget->setAttribute(Qt::WA_StyledBackground, styled);
     });
     if (layers)
         ++m_matched;

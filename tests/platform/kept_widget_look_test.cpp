@@ -183,6 +183,35 @@ TEST(KeptWidgetLook, iconButtonAndLabelCopyTheirOwnPixels)
     EXPECT_EQ(labels.keeper->matched(), 2);
 }
 
+// A label with a styled background, as a badge with a rounded border and a tint: the background is painted under
+// the paint event on every paint and only the text is kept, which must give the label's own pixels over it, in
+// every format a window paints into.
+TEST(KeptWidgetLook, labelWithAStyledBackgroundCopiesItsOwnPixels)
+{
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        SCOPED_TRACE(int(format));
+        KeptAndOwn<QLabel> badges([](QLabel &label) {
+            label.setStyleSheet(QStringLiteral(
+                "color: #2ec4b6; background: rgba(46,196,182,30); border: 1px solid rgba(46,196,182,120);"
+                " border-radius: 6px; padding: 4px 10px; font-size: 11px; font-weight: 700; letter-spacing: 2px;"));
+            label.setText(QStringLiteral("SYTUACYJNE"));
+            label.resize(label.sizeHint());
+        });
+        badges.format = format;
+        ASSERT_TRUE(badges.kept->testAttribute(Qt::WA_StyledBackground));
+        expectSamePixels(badges, "badge");
+        badges.change([](QLabel &l) {
+            l.setText(QStringLiteral("PRECYZJA"));
+            l.resize(l.width() + 17, l.height());
+        });
+        expectSamePixels(badges, "badge, new text and width");
+        EXPECT_EQ(badges.keeper->matched(), 2);
+        EXPECT_GE(badges.keeper->copiedPaints(), 2 * 2);
+        // The recording leaves the label's styled background as the style sheet set it.
+        EXPECT_TRUE(badges.kept->testAttribute(Qt::WA_StyledBackground));
+    }
+}
+
 // A button that strokes in a row in states of their own: thin antialiased arcs alike, one clipped, one aliased, one
 // moved, and a wide pen of another colour, between two fills.
 class StrokingButton : public QPushButton {
