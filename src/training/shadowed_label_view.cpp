@@ -28,7 +28,7 @@ std::vector<QPointF> ShadowedLabel::baselines(const QStringList &lines) const
     std::vector<QPointF> starts;
     starts.reserve(std::size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const double advance = metrics.horizontalAdvance(lines[i]);
+        const double advance = this->advance(lines, i);
         double left = area.left();
         if (alignment() & Qt::AlignHCenter)
             left = area.left() + (area.width() - advance) / 2;
@@ -38,6 +38,19 @@ std::vector<QPointF> ShadowedLabel::baselines(const QStringList &lines) const
         starts.emplace_back(std::round(left), std::round(top + metrics.ascent() + lineHeight * double(i)));
     }
     return starts;
+}
+
+double ShadowedLabel::advance(const QStringList &lines, qsizetype line) const
+{
+    if (m_measuredLines != lines || m_measuredFont != font() || m_advances.size() != std::size_t(lines.size())) {
+        const QFontMetricsF metrics(font());
+        m_advances.clear();
+        for (const QString &text : lines)
+            m_advances.push_back(metrics.horizontalAdvance(text));
+        m_measuredLines = lines;
+        m_measuredFont = font();
+    }
+    return m_advances[std::size_t(line)];
 }
 
 std::vector<QRect> ShadowedLabel::inkRects() const

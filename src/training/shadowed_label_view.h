@@ -6,6 +6,7 @@
 
 #include "training/shadowed_text.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QPointF>
 #include <QRect>
@@ -31,8 +32,15 @@ private:
     // The baseline's start of each shown line.
     std::vector<QPointF> baselines(const QStringList &lines) const;
 
+    // The advance of each line, kept with the font and lines it was measured for: the label is painted on every
+    // frame of a scene while its text rarely changes, and measuring shapes the text again.
+    double advance(const QStringList &lines, qsizetype line) const;
+
     TextShadows m_shadows;
     std::vector<ShadowedText> m_lines;
+    mutable QFont m_measuredFont;
+    mutable QStringList m_measuredLines;
+    mutable std::vector<double> m_advances;
 };
 
 } // namespace velkor
