@@ -18,13 +18,6 @@ constexpr int deviceBandRows = 64;
 
 int paintInDeviceRows(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw)
 {
-    return paintInDeviceRows(painter, area, deviceBandRows, draw);
-}
-
-int paintInDeviceRows(QPainter &painter, const QRectF &area, int bandRows,
-                      const std::function<void(QPainter &)> &draw)
-{
-    const int height = std::max(bandRows, 1);
     const QTransform world = painter.worldTransform();
     const QTransform toDevice = painter.deviceTransform();
     // What lies between the world and the device.
@@ -34,7 +27,7 @@ int paintInDeviceRows(QPainter &painter, const QRectF &area, int bandRows,
     const QRectF rows = toDevice.mapRect(area);
     const int first = int(std::floor(rows.top()));
     const int end = int(std::ceil(rows.bottom()));
-    if (!bands || end - first <= height) {
+    if (!bands || end - first <= deviceBandRows) {
         draw(painter);
         return 1;
     }
@@ -44,10 +37,10 @@ int paintInDeviceRows(QPainter &painter, const QRectF &area, int bandRows,
     const int left = int(std::floor(rows.left())) - 1;
     const int width = int(std::ceil(rows.right())) + 1 - left;
     int calls = 0;
-    for (int top = first; top < end; top += height, ++calls) {
+    for (int top = first; top < end; top += deviceBandRows, ++calls) {
         painter.save();
         painter.setWorldTransform(deviceWorld);
-        painter.setClipRect(QRect(left, top, width, std::min(height, end - top)), Qt::IntersectClip);
+        painter.setClipRect(QRect(left, top, width, std::min(deviceBandRows, end - top)), Qt::IntersectClip);
         painter.setWorldTransform(world);
         draw(painter);
         painter.restore();

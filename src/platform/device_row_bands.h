@@ -24,9 +24,5 @@ namespace velkor {
 // clip narrowed to that band; once as it is under a transform that turns or shears, or for an area of 64 rows or
 // fewer. Returns how many times it called `draw`.
 int paintInDeviceRows(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw);
-// The same in bands of `bandRows` device rows, for a drawing that lays several spans a row (a frame's two sides):
-// band rows times spans a row stay under 96.
-int paintInDeviceRows(QPainter &painter, const QRectF &area, int bandRows,
-                      const std::function<void(QPainter &)> &draw);
 
 } // namespace velkor

@@ -5,7 +5,6 @@
 #include "l10n/count_nouns.h"
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
-#include "platform/device_row_bands.h"
 #include "platform/line_icon_painter.h"
 #include "platform/number_format.h"
 #include "platform/widget_wheel_guard.h"
@@ -22,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -36,27 +34,6 @@
 namespace velkor {
 
 namespace {
-
-// The briefing's scroll area draws its frame (a line down each side of the panel's whole height) in bands the
-// raster engine keeps on the painting thread: two spans a row over hundreds of rows went to its threads in parts on
-// every repaint, and on every light guard's capture. With the horizontal bar always off, the corner an area fills
-// between two bars never shows, and the frame is all the area paints itself.
-class BriefingScrollArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-            return QScrollArea::event(event);
-        // Two sides and an edge across: under 96 spans a band.
-        constexpr int bandRows = 30;
-        QPainter painter(this);
-        paintInDeviceRows(painter, rect(), bandRows, [this](QPainter &p) { drawFrame(&p); });
-        return true;
-    }
-};
 
 QString literal(const char *text)
 {
@@ -184,7 +161,7 @@ void QualificationScreenView::buildTopBar()
 
 void QualificationScreenView::buildBriefing()
 {
-    m_briefing = new BriefingScrollArea(this);
+    m_briefing = new QScrollArea(this);
     m_briefing->setObjectName(QStringLiteral("qualificationBriefing"));
     m_briefing->setWidgetResizable(true);
     m_briefing->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

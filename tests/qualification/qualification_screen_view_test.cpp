@@ -22,8 +22,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-#include <cstdint>
-
 namespace velkor {
 namespace {
 
@@ -428,58 +426,6 @@ TEST_F(QualificationScreenViews, inEnglishTranslatedTextsAreEnglishAndComposedOn
     snap(QStringLiteral("qualification_briefing_english_uncalibrated"));
 
     EXPECT_TRUE(polish.isEmpty()) << polish.join(QLatin1Char('\n')).toStdString();
-}
-
-// The briefing's frame, which the panel draws in bands of rows, over random pixels on the screen and in the light
-// guard's small copy of the window: the bytes a scroll area of the same place and style draws.
-TEST_F(QualificationScreenViews, theBriefingsFrameIsTheFrameAScrollAreaDraws)
-{
-    storeSettings(storedSettings());
-    shell.resize(1920, 1080);
-    FbiQualificationScreen *screen = open();
-    settle();
-    QScrollArea *briefing = screen->view().briefingPanel();
-    auto *plain = new QScrollArea(briefing->parentWidget());
-    plain->setObjectName(briefing->objectName());
-    plain->setHorizontalScrollBarPolicy(briefing->horizontalScrollBarPolicy());
-    plain->setGeometry(briefing->geometry());
-    plain->lower();
-    plain->show();
-    settle();
-    ASSERT_GT(briefing->height(), 300);
-    const QPoint at = briefing->mapTo(&shell, QPoint());
-    struct Case {
-        const char *name;
-        QImage::Format format;
-        double scale;
-    };
-    for (const Case &row : {Case{"on the screen", QImage::Format_ARGB32_Premultiplied, 1},
-                            Case{"in the guard's copy", QImage::Format_RGBA8888, 512.0 / 1920}}) {
-        SCOPED_TRACE(row.name);
-        // The area alone, its contents left out; none: the pixels beneath.
-        const auto frame = [&](QWidget *area) {
-            QImage picture(QSize(1920, 1080) * row.scale, QImage::Format_ARGB32);
-            std::uint32_t seed = 17;
-            for (int y = 0; y < picture.height(); ++y) {
-                auto *pixels = reinterpret_cast<quint32 *>(picture.scanLine(y));
-                for (int x = 0; x < picture.width(); ++x) {
-                    seed = seed * 1664525u + 1013904223u;
-                    pixels[x] = seed | (seed % 3 == 0 ? 0u : 0xff000000u);
-                }
-            }
-            picture.convertTo(row.format);
-            QPainter painter(&picture);
-            painter.scale(row.scale, row.scale);
-            painter.translate(at);
-            if (area)
-                area->render(&painter, QPoint(), QRegion(), {});
-            return picture;
-        };
-        const QImage expected = frame(plain);
-        ASSERT_FALSE(expected == frame(nullptr)) << "a frame is drawn";
-        EXPECT_TRUE(frame(briefing) == expected);
-    }
-    delete plain;
 }
 
 } // namespace
