@@ -28,9 +28,10 @@ namespace {
 // Scenes of the training centre, each with a kept background and live targets under their palettes: the steel
 // arena, the clay range and the sport duel.
 constexpr int sceneKeys[] = {-1, -8, -13};
-// Those and the scenes whose moving layers draw textured meshes and crowds of walkers: the port route, the forest
-// patrol and the city walk.
-constexpr int countedSceneKeys[] = {-1, -8, -13, -22, -20, -7};
+// Those and the scenes whose moving layers draw textured meshes and crowds of walkers: the forest patrol and the city
+// walk. The port route is left out: how often its targets' palette refilters whole follows when its pool work lands,
+// so on a loaded machine two spans of 30 frames differ by themselves, with no capture in either.
+constexpr int countedSceneKeys[] = {-1, -8, -13, -20, -7};
 
 // The largest difference of one channel between two pictures of the same size.
 int largestChannelDifference(const QImage &a, const QImage &b)
