@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velkor {
@@ -49,40 +50,67 @@ std::vector<QRect> filledStrips(const QImage &picture)
 
 } // namespace
 
-bool StaticLayerPicture::fits(QSizeF size, const QTransform &device) const
+bool StaticLayerPicture::Kept::sameScale(QSizeF newSize, const QTransform &newDevice) const
 {
-    return m_current && !m_picture.isNull() && size == m_size && device.m11() == m_device.m11()
-        && device.m22() == m_device.m22()
-        && wholeNumber(device.dx() - m_device.dx()) && wholeNumber(device.dy() - m_device.dy());
+    return !picture.isNull() && newSize == size && newDevice.m11() == device.m11() && newDevice.m22() == device.m22();
 }
 
-void StaticLayerPicture::make(const QPainter &painter, QSizeF size, const QRectF &bounds, const QTransform &device,
-                              const std::function<void(QPainter &)> &draw)
+bool StaticLayerPicture::Kept::fits(QSizeF newSize, const QTransform &newDevice) const
 {
-    m_size = size;
-    m_device = device;
-    m_strips.clear();
+    return current && sameScale(newSize, newDevice) && wholeNumber(newDevice.dx() - device.dx())
+        && wholeNumber(newDevice.dy() - device.dy());
+}
+
+void StaticLayerPicture::Kept::make(const QPainter &painter, QSizeF newSize, const QRectF &bounds,
+                                    const QTransform &newDevice, const std::function<void(QPainter &)> &draw)
+{
+    size = newSize;
+    device = newDevice;
+    strips.clear();
     const QRectF area = device.mapRect(bounds.intersected(QRectF(QPointF(), size)));
-    m_origin = QPoint(int(std::floor(area.left())), int(std::floor(area.top())));
-    const QSize pixels(int(std::ceil(area.right())) - m_origin.x(), int(std::ceil(area.bottom())) - m_origin.y());
+    origin = QPoint(int(std::floor(area.left())), int(std::floor(area.top())));
+    const QSize pixels(int(std::ceil(area.right())) - origin.x(), int(std::ceil(area.bottom())) - origin.y());
     if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384) {
-        m_picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied); // nothing of the layer is on the scene
-        m_current = true;
+        picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied); // nothing of the layer is on the scene
+        current = true;
         return;
     }
     // A picture of the same size is drawn over again where it is: one made anew on every redraw would be megabytes
     // allocated and freed per redraw, and on a pool thread they stay with that thread's heap.
-    if (m_picture.size() != pixels || m_picture.format() != QImage::Format_ARGB32_Premultiplied)
-        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_picture.fill(Qt::transparent);
-    m_current = true;
+    if (picture.size() != pixels || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    current = true;
     {
-        QPainter picture(&m_picture);
-        picture.setRenderHints(painter.renderHints());
-        picture.setTransform(device * QTransform::fromTranslate(-m_origin.x(), -m_origin.y()));
-        draw(picture);
+        QPainter onto(&picture);
+        onto.setRenderHints(painter.renderHints());
+        onto.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y()));
+        draw(onto);
     }
-    m_strips = filledStrips(m_picture);
+    strips = filledStrips(picture);
+}
+
+void StaticLayerPicture::redraw()
+{
+    for (Kept &kept : m_kept)
+        kept.current = false;
+}
+
+const StaticLayerPicture::Kept &StaticLayerPicture::keptFor(const QPainter &painter, QSizeF size, const QRectF &bounds,
+                                                            const QTransform &device,
+                                                            const std::function<void(QPainter &)> &draw)
+{
+    auto chosen = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.fits(size, device); });
+    if (chosen == m_kept.end()) {
+        // Drawn again into the picture of the same scale where there is one (its memory reused), else into the one
+        // painted longest ago.
+        chosen = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &k) { return k.sameScale(size, device); });
+        if (chosen == m_kept.end())
+            chosen = m_kept.end() - 1;
+        chosen->make(painter, size, bounds, device, draw);
+    }
+    std::rotate(m_kept.begin(), chosen, chosen + 1);
+    return m_kept.front();
 }
 
 void StaticLayerPicture::paint(QPainter &painter, QSizeF size, const QRectF &bounds,
@@ -95,15 +123,14 @@ void StaticLayerPicture::paint(QPainter &painter, QSizeF size, const QRectF &bou
         painter.restore();
         return;
     }
-    if (!fits(size, device))
-        make(painter, size, bounds, device, draw);
-    const QPoint at = m_origin + QPoint(int(std::round(device.dx() - m_device.dx())),
-                                        int(std::round(device.dy() - m_device.dy())));
+    const Kept &kept = keptFor(painter, size, bounds, device, draw);
+    const QPoint at = kept.origin + QPoint(int(std::round(device.dx() - kept.device.dx())),
+                                           int(std::round(device.dy() - kept.device.dy())));
     painter.save();
     // Device pixels from here on: each strip is copied one to one.
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
-    for (const QRect &strip : m_strips)
-        painter.drawImage(at + strip.topLeft(), m_picture, strip);
+    for (const QRect &strip : kept.strips)
+        painter.drawImage(at + strip.topLeft(), kept.picture, strip);
     painter.restore();
 }
 

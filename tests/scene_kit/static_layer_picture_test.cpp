@@ -133,6 +133,38 @@ TEST(StaticLayerPicture, drawsOncePerSizeAndFollowsWholePixelMoves)
     EXPECT_LE(largestColourDifference(shifted.direct, shifted.kept), 2);
 }
 
+// The light guard's small copy of the window paints a layer at its own scale between two screen frames: the
+// screen's picture stays, and so does the copy's, and each still looks like the shapes drawn at its scale.
+TEST(StaticLayerPicture, aPaintAtASecondScaleKeepsThePictureOfTheFirst)
+{
+    StaticLayerPicture picture;
+    int draws = 0;
+    const QTransform screen;
+    const QTransform copy = QTransform::fromScale(512.0 / 1920, 512.0 / 1920);
+    drawBoth(picture, screen, stillScene, &draws);
+    drawBoth(picture, copy, stillScene, &draws);
+    EXPECT_EQ(draws, 2);
+    for (int round = 0; round < 3; ++round) {
+        const Drawn onScreen = drawBoth(picture, screen, stillScene, &draws);
+        const Drawn inCopy = drawBoth(picture, copy, stillScene, &draws);
+        EXPECT_LE(largestColourDifference(onScreen.direct, onScreen.kept), 2) << "round " << round;
+        EXPECT_LE(largestColourDifference(inCopy.direct, inCopy.kept), 2) << "round " << round;
+    }
+    EXPECT_EQ(draws, 2);
+
+    // A redraw makes both anew, each once; a third scale takes the place of the one painted longest ago.
+    picture.redraw();
+    drawBoth(picture, screen, stillScene, &draws);
+    drawBoth(picture, copy, stillScene, &draws);
+    drawBoth(picture, screen, stillScene, &draws);
+    EXPECT_EQ(draws, 4);
+    drawBoth(picture, QTransform::fromScale(0.5, 0.5), stillScene, &draws);
+    drawBoth(picture, screen, stillScene, &draws);
+    EXPECT_EQ(draws, 5);
+    drawBoth(picture, copy, stillScene, &draws);
+    EXPECT_EQ(draws, 6);
+}
+
 // Shapes that change in place (ferns swaying within their rectangle) are drawn again after redraw(), into the
 // picture they had, and none of the earlier drawing is left in it.
 TEST(StaticLayerPicture, redrawDrawsTheNewShapesWithNothingOfTheOld)
