@@ -1,5 +1,7 @@
 #include "platform/device_row_bands.h"
 
+#include "support/differing_pixels.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -24,22 +26,6 @@ QImage randomPixels(QSize size, QImage::Format format, unsigned seed)
             row[x] = quint32(random()) | (random() % 3 == 0 ? 0u : 0xff000000u);
     }
     return image.convertToFormat(format);
-}
-
-// How many bytes of two pictures of one size differ, and the row of the first; empty when none does.
-std::string bytesApart(const QImage &actual, const QImage &expected)
-{
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < actual.height(); ++y) {
-        const uchar *a = actual.constScanLine(y);
-        const uchar *e = expected.constScanLine(y);
-        for (int x = 0; x < actual.width() * 4; ++x) {
-            if (a[x] != e[x] && count++ == 0)
-                first = " first in row " + std::to_string(y);
-        }
-    }
-    return count == 0 ? std::string() : std::to_string(count) + " bytes differ," + first;
 }
 
 // A widget that draws in its paint event, in bands or at once.
@@ -117,7 +103,7 @@ TEST(DeviceRowBands, aDrawingOfOneSpanARowLaysTheBytesOfTheWholeDrawing)
             };
             const QImage whole = rendered();
             child->banded = true;
-            EXPECT_EQ(bytesApart(rendered(), whole), "");
+            EXPECT_EQ(test::bytesDiffering(rendered(), whole), "");
             // The widget's area decides the bands, whatever the drawing covers of it.
             EXPECT_EQ(child->calls, scale.calls);
         }

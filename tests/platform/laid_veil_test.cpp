@@ -1,5 +1,7 @@
 #include "platform/laid_veil.h"
 
+#include "support/differing_pixels.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -26,24 +28,6 @@ QImage noisyPicture(QSize size, QImage::Format format)
         }
     }
     return image.convertToFormat(format);
-}
-
-// How many bytes differ, and where the first of them lies; empty when none does.
-std::string bytesDiffering(const QImage &actual, const QImage &expected)
-{
-    if (actual.size() != expected.size() || actual.format() != expected.format())
-        return "the pictures differ in size or format";
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < actual.height(); ++y) {
-        const uchar *a = actual.constScanLine(y);
-        const uchar *e = expected.constScanLine(y);
-        for (int x = 0; x < actual.width() * 4; ++x) {
-            if (a[x] != e[x] && count++ == 0)
-                first = " first in row " + std::to_string(y) + ", byte " + std::to_string(x);
-        }
-    }
-    return count == 0 ? std::string() : std::to_string(count) + " bytes differ," + first;
 }
 
 // A widget covering part of a window that veils itself in its paint event: with the veil, or with the painter's
@@ -125,7 +109,7 @@ TEST(LaidVeil, laysTheBytesOfThePaintersOwnFill)
         veiled->laid = false;
         const QImage expected = rendered(window, row);
         veiled->laid = true;
-        EXPECT_EQ(bytesDiffering(rendered(window, row), expected), "");
+        EXPECT_EQ(test::bytesDiffering(rendered(window, row), expected), "");
         EXPECT_EQ(veiled->bandsFilled, row.bands);
     }
 }
