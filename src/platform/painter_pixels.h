@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QImage;
 class QPainter;
 
 namespace velkor {
@@ -27,5 +28,10 @@ struct PainterPixels {
 // widget's painter in its paint event qualifies when the picture it is redirected into does (the window's backing
 // store, or the picture QWidget::render paints into). Nothing for any other painter, which then draws itself.
 std::optional<PainterPixels> painterPixels(QPainter &painter);
+
+// The picture a painter's raster engine draws into (for a widget's painter, the picture it is redirected into),
+// where it draws at full opacity in source-over mode; null otherwise. Format, transform and clips are the caller's
+// to check.
+QImage *plainlyPaintedPicture(QPainter &painter);
 
 } // namespace velkor

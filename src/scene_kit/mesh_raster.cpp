@@ -2,6 +2,7 @@
 
 #include "platform/cpu_features.h"
 #include "platform/laid_rows.h"
+#include "platform/painter_pixels.h"
 #include "platform/pool_jobs.h"
 #include "scene_kit/mesh_spans.h"
 #include "scene_kit/row_bands.h"
@@ -518,12 +519,9 @@ struct LaidCanvas {
 
 std::optional<LaidCanvas> laidCanvas(QPainter &painter, double ratio)
 {
-    QPaintEngine *engine = painter.paintEngine();
-    QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image || ratio != 1 || painter.opacity() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    QImage *picture = plainlyPaintedPicture(painter);
+    if (picture == nullptr || ratio != 1)
         return std::nullopt;
-    auto *picture = static_cast<QImage *>(device);
     const QTransform toPicture = painter.deviceTransform();
     if (picture->format() != QImage::Format_ARGB32_Premultiplied || !picture->isDetached()
         || picture->devicePixelRatio() != 1 || toPicture.type() > QTransform::TxTranslate
@@ -541,7 +539,7 @@ std::optional<LaidCanvas> laidCanvas(QPainter &painter, double ratio)
         clip &= region.boundingRect().translated(shift);
     }
     // A widget rendered into a picture is clipped to the part asked for, in the picture's pixels.
-    const QRegion system = engine->systemClip();
+    const QRegion system = painter.paintEngine()->systemClip();
     if (system.rectCount() > 1)
         return std::nullopt;
     if (system.rectCount() == 1)
@@ -557,12 +555,9 @@ std::optional<LaidCanvas> laidCanvas(QPainter &painter, double ratio)
 // pixels whose centres lie within the clips. None for a painter that does not scale on its way to its picture.
 std::optional<LaidCanvas> scaledCanvas(QPainter &painter)
 {
-    QPaintEngine *engine = painter.paintEngine();
-    QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (device == nullptr || device == painter.device() || device->devType() != QInternal::Image
-        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    QImage *picture = plainlyPaintedPicture(painter);
+    if (picture == nullptr || picture == painter.device())
         return std::nullopt;
-    auto *picture = static_cast<QImage *>(device);
     if (picture->format() != QImage::Format_ARGB32_Premultiplied || !picture->isDetached()
         || picture->devicePixelRatio() != 1)
         return std::nullopt;
@@ -580,7 +575,7 @@ std::optional<LaidCanvas> scaledCanvas(QPainter &painter)
         clip &= QRect(QPoint(int(std::ceil(mapped.left() - 0.5)), int(std::ceil(mapped.top() - 0.5))),
                       QPoint(int(std::ceil(mapped.right() - 0.5)) - 1, int(std::ceil(mapped.bottom() - 0.5)) - 1));
     }
-    const QRegion system = engine->systemClip();
+    const QRegion system = painter.paintEngine()->systemClip();
     if (system.rectCount() > 1)
         return std::nullopt;
     if (system.rectCount() == 1)

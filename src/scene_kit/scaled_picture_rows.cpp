@@ -2,6 +2,7 @@
 
 #include "platform/cpu_features.h"
 #include "platform/laid_rows.h"
+#include "platform/painter_pixels.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -185,12 +186,9 @@ struct Canvas {
 
 std::optional<Canvas> canvasOf(QPainter &painter)
 {
-    QPaintEngine *engine = painter.paintEngine();
-    QPaintDevice *device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image || painter.opacity() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    QImage *picture = plainlyPaintedPicture(painter);
+    if (picture == nullptr)
         return std::nullopt;
-    auto *picture = static_cast<QImage *>(device);
     const QTransform toDevice = painter.deviceTransform();
     if (picture->format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxTranslate
         || toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy()))
@@ -206,7 +204,7 @@ std::optional<Canvas> canvasOf(QPainter &painter)
         clip &= toDevice.mapRect(region.boundingRect());
     }
     // A widget rendered into a picture clips to the part asked for, in the picture's pixels.
-    const QRegion system = engine->systemClip();
+    const QRegion system = painter.paintEngine()->systemClip();
     if (system.rectCount() > 1)
         return std::nullopt;
     if (system.rectCount() == 1)
