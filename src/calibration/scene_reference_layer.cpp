@@ -112,14 +112,13 @@ void SceneReferenceLayer::capture(QSize logical, const std::function<void(QPaint
 QByteArray &SceneReferenceLayer::freeBuffer(qsizetype bytes)
 {
     std::erase_if(m_buffers, [bytes](const QByteArray &buffer) { return buffer.size() != bytes; });
-    // One buffer nobody else holds is painted into; other such buffers are let go.
-    const auto isFree = [](const QByteArray &buffer) { return buffer.isDetached(); };
-    const auto firstFree = std::find_if(m_buffers.begin(), m_buffers.end(), isFree);
-    if (firstFree != m_buffers.end()) {
-        std::iter_swap(firstFree, m_buffers.begin());
-        m_buffers.erase(std::remove_if(m_buffers.begin() + 1, m_buffers.end(), isFree), m_buffers.end());
-        return m_buffers.front();
-    }
+    // A buffer nobody else holds is painted into. The others the guard let go stay for the next captures: when the
+    // guard drops every frame at once (capture switched off and on), the frames that follow fill them again instead
+    // of new pages. There are never more than the frames the guard held at once.
+    const auto firstFree =
+        std::find_if(m_buffers.begin(), m_buffers.end(), [](const QByteArray &buffer) { return buffer.isDetached(); });
+    if (firstFree != m_buffers.end())
+        return *firstFree;
     m_buffers.emplace_back(bytes, Qt::Uninitialized);
     return m_buffers.back();
 }

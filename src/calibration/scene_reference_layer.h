@@ -61,7 +61,7 @@ private:
     bool m_busy = false;
     bool m_shownOnce = false;
     int m_generation = 0;
-    // The buffers of the captures the guard holds, and at most one it has let go.
+    // The buffers of the captures the guard holds, and those it has let go.
     std::vector<QByteArray> m_buffers;
 };
 

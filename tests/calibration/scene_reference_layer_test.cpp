@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace velkor;
 
 namespace {
@@ -137,6 +139,32 @@ TEST_F(SceneReferenceLayerTest, switchingCaptureClearsTheGuardAndADisabledOrHidd
     layer->captureTick();
     deliverQueuedCalls();
     EXPECT_TRUE(guard.frames().empty());
+}
+
+// Frames the guard let go are painted into again, whole: after the guard dropped every frame, the next captures
+// take the buffers it held instead of new ones, and each shows the scene, not what the buffer held before.
+TEST_F(SceneReferenceLayerTest, capturesAfterTheGuardLetGoReuseItsBuffersWhole)
+{
+    std::set<const char *> held;
+    for (int k = 0; k < 4; ++k, clockMs += 50) {
+        layer->captureTick();
+        deliverQueuedCalls();
+        held.insert(guard.frames().back().pixels.constData());
+    }
+    ASSERT_EQ(guard.frames().size(), 4u);
+    ASSERT_EQ(held.size(), 4u);
+
+    layer->setCaptureEnabled(false);
+    layer->setCaptureEnabled(true);
+    ASSERT_TRUE(guard.frames().empty());
+    for (int k = 0; k < 4; ++k, clockMs += 50) {
+        layer->captureTick();
+        deliverQueuedCalls();
+        const SceneLightGuard::Frame &frame = guard.frames().back();
+        EXPECT_TRUE(held.contains(frame.pixels.constData())) << "capture " << k;
+        EXPECT_TRUE(test::colorNear(framePixel(frame, 512, 100, 200), QColor(220, 20, 20), 4));
+        EXPECT_TRUE(test::colorNear(framePixel(frame, 512, 400, 200), QColor(20, 30, 120), 4));
+    }
 }
 
 TEST_F(SceneReferenceLayerTest, removingTheLayerClearsTheGuardAndDropsItsCapture)
