@@ -1,6 +1,7 @@
 #include "platform/kept_widget_look.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -9,11 +10,20 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velkor {
 
 namespace {
 constexpr std::size_t keptLooksPerWidget = 4;
+
+// A painter the kept pictures are copied to: one pixel a unit, moved by whole pixels.
+bool atOneToOne(const QPainter &painter)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    return toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::floor(toDevice.dx())
+           && toDevice.dy() == std::floor(toDevice.dy());
+}
 } // namespace
 
 KeptWidgetLook::KeptWidgetLook(QWidget *widget) : QObject(widget), m_widget(widget)
@@ -145,15 +155,19 @@ bool KeptWidgetLook::eventFilter(QObject *watched, QEvent *event)
         m_looks.clear();
         m_lastKey.reset();
         m_pendingKey.reset();
+        m_overKey.reset();
+        m_over.clear();
         return false;
     case QEvent::Paint:
         break;
     default:
         return false;
     }
-    if (m_recording || !keepable())
+    if (m_recording || m_paintingOver || !keepable())
         return false;
     QPainter painter(m_widget);
+    if (!atOneToOne(painter))
+        return paintOver(painter, event);
     LookKey key = lookKey();
     key.target = paintedPictureFormat(painter);
     const auto found = std::find_if(m_looks.begin(), m_looks.end(), [&](const Look &look) { return look.key == key; });
@@ -171,6 +185,28 @@ bool KeptWidgetLook::eventFilter(QObject *watched, QEvent *event)
         return false;
     paintKeptLayers(painter, look.layers);
     ++m_copiedPaints;
+    return true;
+}
+
+bool KeptWidgetLook::paintOver(QPainter &painter, QEvent *event)
+{
+    const std::optional<DrawnOverPixels::Place> place = DrawnOverPixels::placeOf(painter);
+    painter.end();
+    if (!place)
+        return false;
+    LookKey key = lookKey();
+    key.target = place->picture->format();
+    if (key == m_overKey && m_over.lay(*place)) {
+        ++m_laidPaints;
+        return true;
+    }
+    // The widget paints here as it would without its looks kept, and its result is kept.
+    m_over.keepBeneath(*place);
+    m_paintingOver = true;
+    QCoreApplication::sendEvent(m_widget, event);
+    m_paintingOver = false;
+    m_over.keepResult(*place);
+    m_overKey = std::move(key);
     return true;
 }
 

@@ -9,7 +9,12 @@
 // recorded; it is recorded as the widget's parent paints next, just before the widget (a widget cannot be rendered
 // while it paints), and copied from then on. Widgets painting a styled background outside their paint event,
 // filling their background, or shown at a device pixel ratio other than 1 are painted as before.
+//
+// The pictures are of one pixel a unit and copied only to a painter at that scale on whole pixels. A paint at
+// another scale (the light guard's small copy of the window) keeps instead its last result with the pixels it was
+// drawn over (platform/drawn_over_pixels.h), written again while the look, its place and those pixels stay.
 
+#include "platform/drawn_over_pixels.h"
 #include "platform/kept_layers.h"
 
 #include <QFont>
@@ -41,6 +46,8 @@ public:
     int recorded() const { return m_recorded; }
     int matched() const { return m_matched; }
     int copiedPaints() const { return m_copiedPaints; }
+    // How many paints at another scale wrote the result kept with the pixels beneath.
+    int laidPaints() const { return m_laidPaints; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,6 +78,10 @@ private:
     LookKey lookKey() const;
     // Records the widget's look now; nothing when it cannot be kept.
     std::optional<KeptLayers> record(QImage::Format target);
+    // A paint at a scale other than one pixel a unit, or off whole pixels: writes the result kept there when it is
+    // the same look over the same pixels, else lets the widget paint and keeps its result. False when the painter
+    // draws where its result cannot be kept; the widget then paints as before.
+    bool paintOver(QPainter &painter, QEvent *event);
 
     struct Look {
         LookKey key;
@@ -84,6 +95,11 @@ private:
     int m_recorded = 0;
     int m_matched = 0;
     int m_copiedPaints = 0;
+    // The last paint at another scale: its look and its result over the pixels beneath.
+    std::optional<LookKey> m_overKey;
+    DrawnOverPixels m_over;
+    bool m_paintingOver = false;
+    int m_laidPaints = 0;
 };
 
 } // namespace velkor

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -268,6 +269,120 @@ TEST(KeptWidgetLook, lookChangingOnEveryPaintIsNeverRecorded)
     }
     EXPECT_EQ(labels.keeper->recorded(), 0);
     EXPECT_EQ(labels.keeper->copiedPaints(), 0);
+}
+
+// A widget with its looks kept and the same widget without, each alone at the same place of a window of its own,
+// both rendered at the light guard's scale (a fraction of a pixel a unit) over the same noise.
+template <typename Widget>
+struct ScaledKeptAndOwn {
+    static constexpr double ratio = 512.0 / 1920.0;
+
+    explicit ScaledKeptAndOwn(const std::function<void(Widget &)> &setUp)
+    {
+        for (QWidget *window : {&keptWindow, &ownWindow}) {
+            window->resize(300, 80);
+            window->setAttribute(Qt::WA_DontShowOnScreen);
+        }
+        kept = new Widget(&keptWindow);
+        own = new Widget(&ownWindow);
+        change(setUp);
+        change([](Widget &widget) { widget.move(11, 9); });
+        keeper = KeptWidgetLook::keep(kept);
+        keptWindow.show();
+        ownWindow.show();
+    }
+    void change(const std::function<void(Widget &)> &change)
+    {
+        change(*kept);
+        change(*own);
+    }
+    std::pair<QImage, QImage> paint(std::uint32_t seed)
+    {
+        const QSize size(int(std::ceil(300 * ratio)), int(std::ceil(80 * ratio)));
+        const QImage beneath = noise(size, seed).convertToFormat(format);
+        std::pair<QImage, QImage> frames{beneath.copy(), beneath.copy()};
+        for (auto [window, frame] : {std::pair{&keptWindow, &frames.first}, std::pair{&ownWindow, &frames.second}}) {
+            QPainter painter(frame);
+            painter.scale(ratio, ratio);
+            window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        return frames;
+    }
+
+    QImage::Format format = QImage::Format_RGBA8888;
+    QWidget keptWindow;
+    QWidget ownWindow;
+    Widget *kept;
+    Widget *own;
+    KeptWidgetLook *keeper;
+};
+
+// At the guard's scale, into its pixel format (where glyphs blend otherwise than into a window's) and a window's,
+// a kept widget shows its own pixels on every paint: the result kept over the same pixels is written again, and
+// whatever changes the widget's look, its place or the pixels beneath it is painted anew.
+TEST(KeptWidgetLook, atAnotherScaleShowsItsOwnPixelsAndLaysWhatItKeptOverTheSamePixels)
+{
+    for (const QImage::Format format : {QImage::Format_RGBA8888, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(int(format));
+        ScaledKeptAndOwn<QPushButton> buttons([](QPushButton &button) {
+            button.setStyleSheet(textButtonSheet);
+            button.setText(QStringLiteral("TIMER / SPLITY"));
+            button.setCheckable(true);
+            button.resize(button.sizeHint());
+        });
+        buttons.format = format;
+        struct Step {
+            const char *state;
+            std::function<void(QPushButton &)> change;
+            std::uint32_t seed = 5;
+        };
+        const Step steps[] = {
+            {"normal", [](QPushButton &) {}},
+            {"hovered", [](QPushButton &b) { b.setAttribute(Qt::WA_UnderMouse, true); }},
+            {"pressed", [](QPushButton &b) { b.setDown(true); }},
+            {"checked", [](QPushButton &b) { b.setDown(false); b.setChecked(true); }},
+            {"new text", [](QPushButton &b) { b.setText(QStringLiteral("Przejdź do treningu")); }},
+            {"disabled", [](QPushButton &b) { b.setEnabled(false); }},
+            {"enabled, wider", [](QPushButton &b) { b.setEnabled(true); b.resize(b.width() + 23, b.height()); }},
+            {"new style", [](QPushButton &b) { b.setStyleSheet(textButtonSheet + QStringLiteral("QPushButton { color: #ff5a36; }")); }},
+            {"moved by a pixel", [](QPushButton &b) { b.move(b.x() + 1, b.y()); }},
+            {"other pixels beneath", [](QPushButton &) {}, 77},
+        };
+        int laid = 0;
+        for (const Step &step : steps) {
+            buttons.change(step.change);
+            for (int round = 0; round < 3; ++round) {
+                const auto [kept, own] = buttons.paint(step.seed);
+                ASSERT_EQ(kept, own) << step.state << ", paint " << round;
+            }
+            // The first paint of each new look, place or backdrop is the widget's own, the next two are laid.
+            laid += 2;
+            EXPECT_EQ(buttons.keeper->laidPaints(), laid) << step.state;
+        }
+        EXPECT_EQ(buttons.keeper->copiedPaints(), 0);
+    }
+}
+
+// An icon button and a label, kept at one pixel a unit on a window's frames, are painted at the guard's scale from
+// what they show there, not from the pictures kept for the window: those would be shrunk copies.
+TEST(KeptWidgetLook, looksKeptForTheWindowAreNotShrunkForAnotherScale)
+{
+    ScaledKeptAndOwn<QToolButton> icons([](QToolButton &button) {
+        button.setStyleSheet(iconButtonSheet);
+        button.setIcon(crossIcon());
+        button.setIconSize(QSize(18, 18));
+        button.resize(button.sizeHint());
+    });
+    icons.format = QImage::Format_ARGB32_Premultiplied;
+    for (int round = 0; round < 4; ++round) {
+        QImage window(icons.keptWindow.size(), QImage::Format_ARGB32_Premultiplied);
+        window.fill(Qt::black);
+        icons.keptWindow.render(&window, QPoint(), QRegion(), QWidget::DrawChildren);
+        const auto [kept, own] = icons.paint(9);
+        ASSERT_EQ(kept, own) << "paint " << round;
+    }
+    EXPECT_GE(icons.keeper->copiedPaints(), 1);
+    EXPECT_GE(icons.keeper->laidPaints(), 3);
 }
 
 } // namespace

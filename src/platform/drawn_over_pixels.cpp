@@ -1,0 +1,77 @@
+#include "platform/drawn_over_pixels.h"
+
+#include "platform/painter_pixels.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <cstring>
+
+namespace velkor {
+
+namespace {
+
+// The bytes of `area`'s row `y` in `picture`, which is being painted on and so its own.
+uchar *areaRow(const QImage &picture, const QRect &area, int y)
+{
+    return const_cast<uchar *>(picture.constScanLine(y)) + qsizetype(area.left()) * (picture.depth() / 8);
+}
+
+} // namespace
+
+std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter)
+{
+    QImage *const picture = plainlyPaintedPicture(painter);
+    if (picture == nullptr || picture->devicePixelRatio() != 1.0 || picture->depth() % 8 != 0
+        || painter.hasClipping())
+        return std::nullopt;
+    // In device pixels; a widget's paint sets it to the part of the widget repainted, wherever the painter's
+    // transform puts it. No system clip: the drawing could land anywhere.
+    const QRegion clip = painter.paintEngine()->systemClip() & picture->rect();
+    if (clip.isEmpty())
+        return std::nullopt;
+    return Place{picture, clip, clip.boundingRect(), painter.deviceTransform()};
+}
+
+bool DrawnOverPixels::lay(const Place &place) const
+{
+    if (m_result.isNull() || place.picture->format() != m_format || place.clip != m_clip
+        || place.toDevice != m_toDevice)
+        return false;
+    const QRect &area = place.area;
+    const std::size_t rowBytes = std::size_t(area.width()) * std::size_t(place.picture->depth() / 8);
+    for (int y = 0; y < area.height(); ++y) {
+        if (std::memcmp(areaRow(*place.picture, area, area.top() + y), m_beneath.constScanLine(y), rowBytes) != 0)
+            return false;
+    }
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(areaRow(*place.picture, area, area.top() + y), m_result.constScanLine(y), rowBytes);
+    return true;
+}
+
+void DrawnOverPixels::keepBeneath(const Place &place)
+{
+    clear();
+    m_beneath = place.picture->copy(place.area);
+}
+
+void DrawnOverPixels::keepResult(const Place &place)
+{
+    if (m_beneath.isNull() || m_beneath.size() != place.area.size())
+        return;
+    m_result = place.picture->copy(place.area);
+    m_format = place.picture->format();
+    m_clip = place.clip;
+    m_toDevice = place.toDevice;
+}
+
+void DrawnOverPixels::clear()
+{
+    m_format = QImage::Format_Invalid;
+    m_clip = QRegion();
+    m_toDevice = QTransform();
+    m_beneath = QImage();
+    m_result = QImage();
+}
+
+} // namespace velkor

@@ -1,0 +1,57 @@
+#pragma once
+
+// A drawing's result kept with the pixels it was drawn over, in the device pixels of the picture it went into. The
+// raster engine is deterministic: the same drawing over the same pixels gives the same bytes, whatever the scale, the
+// pixel format or the way glyphs blend into it. So when the caller's key (everything else that shapes the drawing)
+// is unchanged and the pixels beneath are byte for byte those kept, the kept result is written in the drawing's
+// place. The light guard's small copy of the window paints the bars' buttons and labels over a backdrop that rarely
+// moves; there, comparing and copying a few hundred pixels costs less than styling and laying out again.
+//
+//     const std::optional<DrawnOverPixels::Place> place = DrawnOverPixels::placeOf(painter);
+//     if (key == m_key && m_kept.lay(*place)) return;
+//     m_kept.keepBeneath(*place); draw(painter); m_kept.keepResult(*place); m_key = key;
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QTransform>
+
+#include <optional>
+
+class QPainter;
+
+namespace velkor {
+
+class DrawnOverPixels {
+public:
+    // Where a painter's drawing can land: the picture its raster engine draws into (at pixel ratio 1, full opacity,
+    // source-over) and, in its device pixels, the clip a widget's paint sets, with its bounds.
+    struct Place {
+        QImage *picture = nullptr;
+        QRegion clip;
+        QRect area;          // the clip's bounds
+        QTransform toDevice; // the painter's, from its coordinates to the picture's pixels
+    };
+    // Nothing for a painter that does not draw plainly into a picture, or whose drawing is not bound by a clip of the
+    // picture's pixels (a widget's paint always is).
+    static std::optional<Place> placeOf(QPainter &painter);
+
+    // Writes the kept result at `place` when it is the kept drawing's place and its pixels are those the result was
+    // drawn over; says whether it did.
+    bool lay(const Place &place) const;
+    // Keeps the pixels at `place` before the drawing, then the drawing's result there.
+    void keepBeneath(const Place &place);
+    void keepResult(const Place &place);
+    void clear();
+
+private:
+    // Where the kept drawing lay: the picture's format, the clip and the transform (the picture itself differs from
+    // one capture to the next).
+    QImage::Format m_format = QImage::Format_Invalid;
+    QRegion m_clip;
+    QTransform m_toDevice;
+    QImage m_beneath; // the clip's bounds before and after the drawing
+    QImage m_result;
+};
+
+} // namespace velkor
