@@ -17,6 +17,25 @@ uchar *areaRow(const QImage &picture, const QRect &area, int y)
     return const_cast<uchar *>(picture.constScanLine(y)) + qsizetype(area.left()) * (picture.depth() / 8);
 }
 
+// Whether two pictures of one size and format hold the same outermost rows and columns.
+bool sameEdge(const QImage &a, const QImage &b)
+{
+    const int width = a.width(), height = a.height();
+    const std::size_t pixelBytes = std::size_t(a.depth() / 8);
+    for (const int y : {0, height - 1}) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(width) * pixelBytes) != 0)
+            return false;
+    }
+    for (int y = 1; y < height - 1; ++y) {
+        for (const int x : {0, width - 1}) {
+            if (std::memcmp(a.constScanLine(y) + std::size_t(x) * pixelBytes,
+                            b.constScanLine(y) + std::size_t(x) * pixelBytes, pixelBytes) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter)
@@ -31,6 +50,19 @@ std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter
     if (clip.isEmpty())
         return std::nullopt;
     return Place{picture, clip, clip.boundingRect(), painter.deviceTransform()};
+}
+
+std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter, const QRectF &bounds)
+{
+    std::optional<Place> place = placeOf(painter);
+    if (!place)
+        return std::nullopt;
+    // Antialiased edges reach into the pixel beyond the bounds' own.
+    place->area &= place->toDevice.mapRect(bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (place->area.isEmpty())
+        return std::nullopt;
+    place->edgeMustStay = true;
+    return place;
 }
 
 bool DrawnOverPixels::lay(const Place &place) const
@@ -59,7 +91,12 @@ void DrawnOverPixels::keepResult(const Place &place)
 {
     if (m_beneath.isNull() || m_beneath.size() != place.area.size())
         return;
-    m_result = place.picture->copy(place.area);
+    QImage result = place.picture->copy(place.area);
+    if (place.edgeMustStay && !sameEdge(m_beneath, result)) {
+        clear();
+        return;
+    }
+    m_result = std::move(result);
     m_format = place.picture->format();
     m_clip = place.clip;
     m_toDevice = place.toDevice;

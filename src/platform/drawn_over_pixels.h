@@ -29,12 +29,18 @@ public:
     struct Place {
         QImage *picture = nullptr;
         QRegion clip;
-        QRect area;          // the clip's bounds
+        QRect area;          // the clip's bounds, or the pixels about a drawing's bounds
         QTransform toDevice; // the painter's, from its coordinates to the picture's pixels
+        // The area is about the drawing's bounds, not a clip: a drawing that changed its outermost pixels may have
+        // reached past it, and is not kept.
+        bool edgeMustStay = false;
     };
     // Nothing for a painter that does not draw plainly into a picture, or whose drawing is not bound by a clip of the
     // picture's pixels (a widget's paint always is).
     static std::optional<Place> placeOf(QPainter &painter);
+    // Where a drawing within `bounds` (the painter's coordinates) can land: the device pixels they cover within the
+    // clip, with two more on each side, the outermost of which the drawing must leave as they were.
+    static std::optional<Place> placeOf(QPainter &painter, const QRectF &bounds);
 
     // Writes the kept result at `place` when it is the kept drawing's place and its pixels are those the result was
     // drawn over; says whether it did.

@@ -43,6 +43,12 @@ bool onWholePixels(const QPainter &painter)
            && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
+// The box of a line's ink from its baseline's start, with `margin` pixels more on each side.
+QRect inkFrame(const QFont &font, const QString &text, int margin)
+{
+    return QFontMetricsF(font).boundingRect(text).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
 } // namespace
 
 void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, const QString &text,
@@ -53,6 +59,10 @@ void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, con
 
 void ShadowedText::draw(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
 {
+    if (!onWholePixels(painter)) {
+        drawOver(painter, baseline, text, colour);
+        return;
+    }
     const QPoint pixel(static_cast<int>(std::floor(baseline.x())), static_cast<int>(std::floor(baseline.y())));
     Key key{text,
             painter.font(),
@@ -83,8 +93,7 @@ void ShadowedText::record(const Key &key, QPoint pixel)
     // The line's ink with the shadows' reach, their antialiased edges and the baseline's fraction of a pixel around
     // it, and a pixel more that no layer may touch: a frame cutting off ink would keep the cut line.
     const int margin = shadowReach + 2;
-    const QRect frame =
-        QFontMetricsF(key.font).boundingRect(key.text).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    const QRect frame = inkFrame(key.font, key.text, margin);
     // Drawn where it lands on the frame's pixels: the same fractions of a pixel as on the display.
     const QPointF baseline = QPointF(pixel) + key.withinPixel;
     const QPoint origin = pixel + frame.topLeft();
@@ -106,6 +115,25 @@ void ShadowedText::record(const Key &key, QPoint pixel)
         return;
     m_layers = std::move(*layers);
     m_origin = frame.topLeft();
+}
+
+void ShadowedText::drawOver(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
+{
+    const std::optional<DrawnOverPixels::Place> place =
+        DrawnOverPixels::placeOf(painter, QRectF(inkFrame(painter.font(), text, shadowReach + 2)).translated(baseline));
+    if (!place) {
+        drawShadowed(painter, m_laidOut, baseline, text, colour, m_shadows);
+        return;
+    }
+    OverKey key{text, painter.font(), colour, baseline, painter.renderHints()};
+    if (key == m_overKey && m_over.lay(*place)) {
+        ++m_laidPaints;
+        return;
+    }
+    m_over.keepBeneath(*place);
+    drawShadowed(painter, m_laidOut, baseline, text, colour, m_shadows);
+    m_over.keepResult(*place);
+    m_overKey = std::move(key);
 }
 
 } // namespace velkor

@@ -3,6 +3,7 @@
 // Text drawn over a moving scene with dark copies of itself beneath it, so that it reads without a backing that
 // would hide the scene.
 
+#include "platform/drawn_over_pixels.h"
 #include "platform/kept_layers.h"
 #include "platform/laid_out_text.h"
 
@@ -38,8 +39,10 @@ void drawShadowed(QPainter &painter, LaidOutText &laidOut, QPointF baseline, con
 
 // One line of the display drawn on every paint of it, while the scene beneath moves and the line rarely changes:
 // once it was drawn alike on `paintsBeforeKept` paints in a row, it is kept as layered pictures
-// (platform/kept_layers.h) and copied until its text, font, colour or place within a pixel changes. A painter that
-// is not a picture's at one pixel a unit and a whole-pixel offset gets the line drawn as it is.
+// (platform/kept_layers.h) and copied until its text, font, colour or place within a pixel changes. A painter at
+// another scale (the light guard's small copy of the window) keeps instead the line's last result with the pixels
+// it was drawn over (platform/drawn_over_pixels.h), written again while line, place and those pixels stay; any
+// other painter gets the line drawn as it is.
 class ShadowedText {
 public:
     explicit ShadowedText(TextShadows shadows = TextShadows::soft) : m_shadows(shadows) {}
@@ -52,6 +55,8 @@ public:
     // How often the line was recorded, and how many paints copied it.
     int recorded() const { return m_recorded; }
     int copiedPaints() const { return m_copiedPaints; }
+    // How many paints at another scale wrote the result kept with the pixels beneath.
+    int laidPaints() const { return m_laidPaints; }
 
 private:
     struct Key {
@@ -64,6 +69,16 @@ private:
         bool operator==(const Key &) const = default;
     };
     void record(const Key &key, QPoint pixel);
+    // The line at another scale: laid from the result kept over the same pixels, or drawn and kept.
+    void drawOver(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour);
+    struct OverKey {
+        QString text;
+        QFont font;
+        QColor colour;
+        QPointF baseline;
+        QPainter::RenderHints hints;
+        bool operator==(const OverKey &) const = default;
+    };
 
     TextShadows m_shadows;
     LaidOutText m_laidOut;
@@ -74,6 +89,9 @@ private:
     QPoint m_origin; // where the layers' pictures start, from the baseline's whole pixel
     int m_recorded = 0;
     int m_copiedPaints = 0;
+    std::optional<OverKey> m_overKey; // the last paint's at another scale, and its result
+    DrawnOverPixels m_over;
+    int m_laidPaints = 0;
 };
 
 } // namespace velkor

@@ -269,15 +269,25 @@ double TrainingHud::screenHeight() const
     return screen != nullptr ? screen->geometry().height() : 0;
 }
 
+int TrainingHud::linePaints(int (ShadowedText::*count)() const) const
+{
+    int paints = (m_texts.head.*count)() + (m_texts.mode.*count)() + (m_texts.elapsed.*count)()
+                 + (m_texts.unit.*count)();
+    for (const ShadowedText &text : m_texts.values)
+        paints += (text.*count)();
+    for (const ShadowedText &text : m_texts.labels)
+        paints += (text.*count)();
+    return paints;
+}
+
 int TrainingHud::keptLinePaints() const
 {
-    int paints = m_texts.head.copiedPaints() + m_texts.mode.copiedPaints() + m_texts.elapsed.copiedPaints()
-                 + m_texts.unit.copiedPaints();
-    for (const ShadowedText &text : m_texts.values)
-        paints += text.copiedPaints();
-    for (const ShadowedText &text : m_texts.labels)
-        paints += text.copiedPaints();
-    return paints;
+    return linePaints(&ShadowedText::copiedPaints);
+}
+
+int TrainingHud::laidLinePaints() const
+{
+    return linePaints(&ShadowedText::laidPaints);
 }
 
 void TrainingHud::relayout()

@@ -41,8 +41,10 @@ public:
     QScrollArea *shotList() const { return m_shotList; }
     // The screen height the list's budget falls back on: the height of the window the display is shown in.
     double screenHeight() const;
-    // How many times a line was copied from its kept pictures instead of drawn.
+    // How many times a line was copied from its kept pictures instead of drawn, and how many times at another scale
+    // its result kept over the same pixels was written again.
     int keptLinePaints() const;
+    int laidLinePaints() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +54,8 @@ protected:
 private:
     void relayout();
     void watchWindow();
+    // What `count` gives, summed over the lines.
+    int linePaints(int (ShadowedText::*count)() const) const;
     // The band of the display the run time's line takes, with its shadows, across the whole width.
     QRect runTimeBand() const;
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -314,6 +315,66 @@ TEST_F(TrainingHudTest, keptLinesShowWhatTheDisplayDrawsAfreshOverAMovingScene)
             copied = kept->keptLinePaints();
         }
     }
+}
+
+// At the light guard's scale, in its pixel format, the display shows on every capture what a display drawing its lines
+// afresh shows: lines that stay over a still scene are written again from what they left there, and a moving
+// scene, new figures or the compact layout draw them anew.
+TEST_F(TrainingHudTest, atTheGuardsScaleLinesOverTheSamePixelsShowWhatTheyShowedThere)
+{
+    constexpr double ratio = 512.0 / 1920.0;
+    NoisyScene scene;
+    scene.resize(330, 420);
+    TrainingHudValues values = running(3);
+    values.shots.clear(); // the lines alone
+    auto *kept = new TrainingHud(values, &scene);
+    kept->move(13, 7);
+    const auto capture = [&] {
+        QImage picture(QSize(int(std::ceil(330 * ratio)), int(std::ceil(420 * ratio))), QImage::Format_RGBA8888);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.scale(ratio, ratio);
+        scene.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        return picture;
+    };
+    struct Step {
+        const char *name;
+        std::function<void(TrainingHudValues &)> change;
+        bool sceneMoves = false;
+    };
+    const Step steps[] = {
+        {"still", [](TrainingHudValues &) {}},
+        {"the scene moves", [](TrainingHudValues &) {}, true},
+        {"new figures", [](TrainingHudValues &v) { v.shotCount = 4; v.accuracy = 75; v.result = QStringLiteral("5/6"); }},
+        {"a new label", [](TrainingHudValues &v) { v.resultLabel = QStringLiteral("Trafienia w strefy A i C"); }},
+        {"compact", [](TrainingHudValues &v) { v.compact = true; }},
+    };
+    int laid = 0;
+    for (const Step &step : steps) {
+        step.change(values);
+        for (int frame = 0; frame < 3; ++frame) {
+            values.elapsed += 1.0 / 20;
+            kept->setValues(values);
+            if (step.sceneMoves)
+                scene.seed += 7919;
+            const QImage withKept = capture();
+
+            kept->hide();
+            auto *fresh = new TrainingHud(values, &scene);
+            fresh->move(kept->pos());
+            const QImage withFresh = capture();
+            delete fresh;
+            kept->show();
+            ASSERT_EQ(withKept, withFresh) << step.name << ", frame " << frame;
+        }
+        // Over a still scene the lines but the run time's are written again on the frames after the first.
+        if (step.sceneMoves)
+            EXPECT_EQ(kept->laidLinePaints(), laid) << step.name;
+        else
+            EXPECT_GE(kept->laidLinePaints(), laid + 2 * 8) << step.name;
+        laid = kept->laidLinePaints();
+    }
+    EXPECT_EQ(kept->keptLinePaints(), 0);
 }
 
 // The regions the display is asked to repaint.
