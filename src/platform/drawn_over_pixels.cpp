@@ -17,17 +17,17 @@ uchar *areaRow(const QImage &picture, const QRect &area, int y)
     return const_cast<uchar *>(picture.constScanLine(y)) + qsizetype(area.left()) * (picture.depth() / 8);
 }
 
-// Whether two pictures of one size and format hold the same outermost rows and columns.
-bool sameEdge(const QImage &a, const QImage &b)
+// Whether two pictures of `area` hold the same pixels where its sides are those of `reach`.
+bool sameEdge(const QImage &a, const QImage &b, const QRect &area, const QRect &reach)
 {
     const int width = a.width(), height = a.height();
     const std::size_t pixelBytes = std::size_t(a.depth() / 8);
-    for (const int y : {0, height - 1}) {
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(width) * pixelBytes) != 0)
+    for (const int y : {area.top() == reach.top() ? 0 : -1, area.bottom() == reach.bottom() ? height - 1 : -1}) {
+        if (y >= 0 && std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(width) * pixelBytes) != 0)
             return false;
     }
-    for (int y = 1; y < height - 1; ++y) {
-        for (const int x : {0, width - 1}) {
+    for (const int x : {area.left() == reach.left() ? 0 : -1, area.right() == reach.right() ? width - 1 : -1}) {
+        for (int y = 0; x >= 0 && y < height; ++y) {
             if (std::memcmp(a.constScanLine(y) + std::size_t(x) * pixelBytes,
                             b.constScanLine(y) + std::size_t(x) * pixelBytes, pixelBytes) != 0)
                 return false;
@@ -58,10 +58,10 @@ std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter
     if (!place)
         return std::nullopt;
     // Antialiased edges reach into the pixel beyond the bounds' own.
-    place->area &= place->toDevice.mapRect(bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
+    place->reach = place->toDevice.mapRect(bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
+    place->area &= place->reach;
     if (place->area.isEmpty())
         return std::nullopt;
-    place->edgeMustStay = true;
     return place;
 }
 
@@ -92,7 +92,7 @@ void DrawnOverPixels::keepResult(const Place &place)
     if (m_beneath.isNull() || m_beneath.size() != place.area.size())
         return;
     QImage result = place.picture->copy(place.area);
-    if (place.edgeMustStay && !sameEdge(m_beneath, result)) {
+    if (!place.reach.isNull() && !sameEdge(m_beneath, result, place.area, place.reach)) {
         clear();
         return;
     }

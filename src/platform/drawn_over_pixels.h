@@ -31,9 +31,9 @@ public:
         QRegion clip;
         QRect area;          // the clip's bounds, or the pixels about a drawing's bounds
         QTransform toDevice; // the painter's, from its coordinates to the picture's pixels
-        // The area is about the drawing's bounds, not a clip: a drawing that changed its outermost pixels may have
-        // reached past it, and is not kept.
-        bool edgeMustStay = false;
+        // When the area is about a drawing's bounds, not a clip: the pixels about them. A drawing that changed the
+        // outermost of them (where the clip leaves them) may have reached past the area, and is not kept.
+        QRect reach;
     };
     // Nothing for a painter that does not draw plainly into a picture, or whose drawing is not bound by a clip of the
     // picture's pixels (a widget's paint always is).

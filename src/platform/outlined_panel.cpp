@@ -98,9 +98,22 @@ void OutlinedPanel::paintKept(QPainter &painter, const QRect &rect, Key key)
                        && origin == QPointF(std::round(origin.x()), std::round(origin.y()))
                        && painter.opacity() == 1 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     if (!exact || rect.width() < 2 * corner || rect.height() < 2 * corner) {
+        // At another scale (the light guard's small copy of the window) the last result is written again while
+        // the panel and the pixels beneath it stay.
+        const std::optional<DrawnOverPixels::Place> place = DrawnOverPixels::placeOf(painter, QRectF(rect));
+        if (place && key == m_overKey && m_over.lay(*place)) {
+            ++m_laidPaints;
+            return;
+        }
+        if (place)
+            m_over.keepBeneath(*place);
         painter.save();
         drawShapeWhole(painter, [&] { drawShape(painter, rect, key.radius, key.outlined, key.border, key.fill); });
         painter.restore();
+        if (place) {
+            m_over.keepResult(*place);
+            m_overKey = key;
+        }
         return;
     }
 

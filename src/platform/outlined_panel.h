@@ -13,11 +13,17 @@
 // bands of fewer rows than make Qt hand the fill to its worker threads and wait for them.
 //
 // Under a painter that turns, scales other than by its device's pixel ratio, lands the panel between device
-// pixels, fades or composes other than over, the shape is drawn as it is.
+// pixels, fades or composes other than over, the shape is drawn as it is; where its pixels can be kept
+// (platform/drawn_over_pixels.h), the last such result is written again while the panel, its place and the pixels
+// beneath it stay.
+
+#include "platform/drawn_over_pixels.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
+
+#include <optional>
 
 class QPainter;
 
@@ -28,8 +34,10 @@ public:
     void paint(QPainter &painter, const QRect &rect, double radius, const QColor &border, const QColor &fill);
     void paintFill(QPainter &painter, const QRect &rect, double radius, const QColor &fill);
 
-    // How often the kept pictures were drawn again (a new size, radius, colour or pixel ratio).
+    // How often the kept pictures were drawn again (a new size, radius, colour or pixel ratio), and how many paints
+    // at another scale wrote the result kept with the pixels beneath.
     int pictureDraws() const { return m_pictureDraws; }
+    int laidPaints() const { return m_laidPaints; }
 
 private:
     struct Key {
@@ -47,6 +55,9 @@ private:
     QImage m_fill;   // the fill's pixels over transparency
     QImage m_border; // the border's pixels over transparency; null for a panel without one
     int m_pictureDraws = 0;
+    std::optional<Key> m_overKey; // the last paint's drawn as it is, and its result
+    DrawnOverPixels m_over;
+    int m_laidPaints = 0;
 };
 
 } // namespace velkor

@@ -119,13 +119,17 @@ void ShadowedText::record(const Key &key, QPoint pixel)
 
 void ShadowedText::drawOver(QPainter &painter, QPointF baseline, const QString &text, const QColor &colour)
 {
+    const QFont font = painter.font();
+    // Measuring shapes the text: measured again only for a new text or font.
+    if (text != m_overInk.text || font != m_overInk.font)
+        m_overInk = {text, font, inkFrame(font, text, shadowReach + 2)};
     const std::optional<DrawnOverPixels::Place> place =
-        DrawnOverPixels::placeOf(painter, QRectF(inkFrame(painter.font(), text, shadowReach + 2)).translated(baseline));
+        DrawnOverPixels::placeOf(painter, QRectF(m_overInk.frame).translated(baseline));
     if (!place) {
         drawShadowed(painter, m_laidOut, baseline, text, colour, m_shadows);
         return;
     }
-    OverKey key{text, painter.font(), colour, baseline, painter.renderHints()};
+    OverKey key{text, font, colour, baseline, painter.renderHints()};
     if (key == m_overKey && m_over.lay(*place)) {
         ++m_laidPaints;
         return;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -90,6 +91,12 @@ private:
     int m_recorded = 0;
     int m_copiedPaints = 0;
     std::optional<OverKey> m_overKey; // the last paint's at another scale, and its result
+    struct Ink {
+        QString text;
+        QFont font;
+        QRect frame; // from the baseline's start, with the shadows' reach and a margin
+    };
+    Ink m_overInk;
     DrawnOverPixels m_over;
     int m_laidPaints = 0;
 };

@@ -3,12 +3,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace velkor {
 namespace {
@@ -224,6 +226,78 @@ TEST(OutlinedPanel, drawsTheShapeAsItIsUnderTheGuardsScale)
         EXPECT_EQ(differences(picture([&](QPainter &painter) { panel.paintFill(painter, row.rect, 14, shade); }),
                               filled),
                   "");
+    }
+}
+
+// A widget painting what it is given, as the controls bar paints its panel.
+class PaintingWidget : public QWidget {
+public:
+    PaintingWidget(QWidget *parent, std::function<void(QPainter &)> paint) : QWidget(parent), m_paint(std::move(paint))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_paint(painter);
+    }
+
+private:
+    std::function<void(QPainter &)> m_paint;
+};
+
+// A widget's panel in the guard's small copy of the window shows the pixels of the shape drawn as it is on every
+// copy: over the same pixels the last result is written again, and other pixels beneath or another colour are drawn
+// anew.
+TEST(OutlinedPanel, underTheGuardsScaleWritesItsLastResultOverTheSamePixelsAgain)
+{
+    const double scale = 512.0 / 1920;
+    const QRect rect(0, 0, 1832, 66);
+    QColor colour = fill;
+    OutlinedPanel panel;
+    QWidget window;
+    window.resize(1920, 1080);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto *kept = new PaintingWidget(&window, [&](QPainter &p) { panel.paint(p, rect, 14, border, colour); });
+    auto *own = new PaintingWidget(&window, [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(border);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    });
+    for (QWidget *widget : {static_cast<QWidget *>(kept), static_cast<QWidget *>(own)})
+        widget->setGeometry(QRect(QPoint(44, 1000), rect.size()));
+    window.show();
+    const auto copy = [&](QWidget *shown, const QImage &beneath) {
+        kept->setVisible(shown == kept);
+        own->setVisible(shown == own);
+        QImage image = beneath;
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage noise = backdrop(QSize(512, 288), 1).convertToFormat(QImage::Format_RGBA8888);
+    const QImage otherNoise = noise.mirrored(true, false);
+    struct Step {
+        const char *name;
+        const QImage &beneath;
+        QColor colour;
+    };
+    const Step steps[] = {
+        {"first", noise, fill},
+        {"other pixels beneath", otherNoise, fill},
+        {"another colour", otherNoise, QColor(30, 60, 90, 180)},
+    };
+    int laid = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        colour = step.colour;
+        for (int round = 0; round < 3; ++round)
+            EXPECT_EQ(differences(copy(kept, step.beneath), copy(own, step.beneath)), "") << "copy " << round;
+        laid += 2;
+        EXPECT_EQ(panel.laidPaints(), laid);
     }
 }
 
