@@ -25,12 +25,21 @@ __attribute__((target("avx2"))) int layBlocksOfEight(quint32 *source, quint32 *t
     const __m256i evenBytes = _mm256_set1_epi32(0x00ff00ff);
     const __m256i opaque = _mm256_set1_epi32(255);
     const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i alphas = _mm256_set1_epi32(int(0xff000000));
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source + x));
         if (_mm256_testz_si256(pixel, pixel))
             continue;
         auto *at = reinterpret_cast<__m256i *>(target + x);
+        // An opaque block replaces the pixels beneath unread: they are mostly out of the cache, and reading them
+        // costs more than the blend.
+        if (_mm256_testc_si256(pixel, alphas)) {
+            _mm256_storeu_si256(at, pixel);
+            if constexpr (Clear)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(source + x), _mm256_setzero_si256());
+            continue;
+        }
         const __m256i below = _mm256_loadu_si256(at);
         // 255 − alpha of each pixel in both of its 16-bit halves.
         __m256i left = _mm256_sub_epi32(opaque, _mm256_srli_epi32(pixel, 24));
@@ -61,11 +70,18 @@ __attribute__((target("avx512f,avx512bw"))) int layBlocksOfSixteen(quint32 *sour
     const __m512i oddBytes = _mm512_set1_epi32(0xff00ff00);
     const __m512i opaque = _mm512_set1_epi32(255);
     const __m512i half = _mm512_set1_epi16(0x80);
+    const __m512i alphas = _mm512_set1_epi32(int(0xff000000));
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m512i pixel = _mm512_loadu_si512(source + x);
         if (_mm512_test_epi32_mask(pixel, pixel) == 0)
             continue;
+        if (_mm512_cmpge_epu32_mask(pixel, alphas) == everyPixel) {
+            _mm512_storeu_si512(target + x, pixel);
+            if constexpr (Clear)
+                _mm512_storeu_si512(source + x, _mm512_setzero_si512());
+            continue;
+        }
         const __m512i below = _mm512_loadu_si512(target + x);
         __m512i left = _mm512_sub_epi32(opaque, _mm512_maskz_srli_epi32(everyPixel, pixel, 24));
         left = _mm512_or_si512(left, _mm512_maskz_slli_epi32(everyPixel, left, 16));
