@@ -112,6 +112,11 @@ QPoint PatrolEnvironmentPainter::backdropCorner(const QRectF &rect, double ratio
 
 void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
 {
+    paintUnder(painter, size, {});
+}
+
+void PatrolEnvironmentPainter::paintUnder(QPainter &painter, QSizeF size, const std::function<void(QPainter &)> &over)
+{
     if (size.isEmpty())
         return;
     const QRectF area(QPointF(0, 0), size);
@@ -129,7 +134,14 @@ void PatrolEnvironmentPainter::paint(QPainter &painter, QSizeF size)
     // Size by reference, so that the function object holds no allocation. A pixel of the ground lays two textured
     // meshes, the haze and the vignette: about four plain fills, so that a part of the layer a fifth of the screen
     // high is shared too when the host paints it part by part.
-    paintInRowStripes(painter, area, [this, &size](QPainter &p) { paintRows(p, size); }, groundPixelCost);
+    paintInRowStripes(
+        painter, area,
+        [this, &size, &over](QPainter &p) {
+            paintRows(p, size);
+            if (over)
+                over(p);
+        },
+        groundPixelCost);
     painter.restore();
 }
 

@@ -22,6 +22,7 @@
 #include <QRectF>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     void setModel(const PatrolModel *model);
 
     void paint(QPainter &painter, QSizeF size) override;
+    // paint(), with `over` drawn last in each stripe of rows the layer is shared in, through that stripe's painter
+    // and clip: what an owner lays over the forest is drawn in the same round of stripes instead of a round of its
+    // own, which the painting thread would wait for again. `over` may run on several threads at once.
+    void paintUnder(QPainter &painter, QSizeF size, const std::function<void(QPainter &)> &over);
     bool followsModel() const override { return true; }
     bool followsRunTimeOnly() const override { return true; }
     // The haze fills every row the backdrop and the floor leave bare. On a screen of fractional device pixels the

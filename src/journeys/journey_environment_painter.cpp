@@ -11,7 +11,6 @@
 #include "scene_kit/mesh_raster.h"
 #include "scene_kit/pool_thread_paint.h"
 #include "scene_kit/row_bands.h"
-#include "scene_kit/row_stripes.h"
 #include "scene_kit/scene_gradients.h"
 #include "scene_kit/vignette_rows.h"
 
@@ -485,57 +484,27 @@ void JourneyEnvironmentPainter::paintStorm(QPainter &painter, QSizeF size)
 {
     if (!m_forest)
         m_forest = std::make_unique<PatrolEnvironmentPainter>(m_model.data());
-    m_forest->paint(painter, size);
-    painter.save();
-    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     // Only the pieces that reach the clip (the host repaints a part of the layer at a time): the rest would fill
     // nothing.
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     const QRectF clip = painter.clipBoundingRect().adjusted(-1, -1, 1, 1);
+    painter.restore();
     m_bypass.clear();
-    double top = qInf(), bottom = -qInf();
     forEachBypassPiece(size, [&](const std::array<QPointF, 4> &piece) {
         const auto [highest, lowest] = std::minmax({piece[0].y(), piece[1].y(), piece[2].y(), piece[3].y()});
         const auto [left, right] = std::minmax({piece[0].x(), piece[1].x(), piece[2].x(), piece[3].x()});
         if (lowest < clip.top() || highest > clip.bottom() || right < clip.left() || left > clip.right())
             return;
         m_bypass.push_back(piece);
-        top = std::min(top, highest);
-        bottom = std::max(bottom, lowest);
     });
     if (m_bypass.empty()) {
-        painter.restore();
+        m_forest->paint(painter, size);
         return;
     }
-    // Near pieces' slanting antialiased sides lay many spans a row: filled from the painting thread they would be
-    // handed to the raster engine's workers band after band, so pool threads fill them in stripes of rows instead,
-    // the painting thread waiting once. Far pieces stay on the painting thread without any wait.
-    if (bypassHandedOn(painter.deviceTransform().m22())) {
-        paintInRowStripesOffCaller(painter, QRectF(0, top - 1, size.width(), bottom - top + 2),
-                                   [this, &size](QPainter &p) { paintBypassRows(p, size); });
-    } else {
-        paintBypassRows(painter, size);
-    }
-    painter.restore();
-}
-
-bool JourneyEnvironmentPainter::bypassHandedOn(double rowScale) const
-{
-    // An antialiased fill laid from outside the pool in blends of this many spans or more goes to the raster
-    // engine's workers.
-    constexpr double handedOnSpans = 96;
-    // Columns a side crosses per row: each is a span of its own coverage.
-    const auto across = [](QPointF a, QPointF b) {
-        const double rise = std::abs(b.y() - a.y());
-        return rise > 1e-9 ? std::ceil(std::abs(b.x() - a.x()) / rise) : handedOnSpans;
-    };
-    for (const std::array<QPointF, 4> &piece : m_bypass) {
-        const auto [top, bottom] = std::minmax({piece[0].y(), piece[1].y(), piece[2].y(), piece[3].y()});
-        // In a band a row lays the two sides' columns, the whole middle and the partly covered ends.
-        const double rows = std::min<double>(bypassBandRows, std::ceil((bottom - top) * std::abs(rowScale)) + 1);
-        if (rows * (3 + across(piece[1], piece[2]) + across(piece[3], piece[0])) >= handedOnSpans)
-            return true;
-    }
-    return false;
+    // The ways lie on the forest's floor: each stripe of the forest's rows fills them last, so that the painting
+    // thread waits for one round of stripes, not for a second one of the ways.
+    m_forest->paintUnder(painter, size, [this, &size](QPainter &p) { paintBypassRows(p, size); });
 }
 
 void JourneyEnvironmentPainter::paintBypassRows(QPainter &painter, QSizeF size) const
@@ -544,17 +513,27 @@ void JourneyEnvironmentPainter::paintBypassRows(QPainter &painter, QSizeF size) 
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(bypassColour));
     const QRectF rows = painter.clipBoundingRect();
-    // Off the pool, each piece is filled in bands of a few rows, so that it stays on this thread.
+    // Off the pool, each piece is filled in bands of rows few enough that the raster engine keeps each band's fill
+    // on this thread (under 96 spans: a row of a band lays the middle, the partly covered ends and a span for every
+    // column each side crosses), instead of handing it to its workers and waiting for them.
     const bool onPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
+    constexpr int handedOnSpans = 96;
+    const auto across = [](QPointF a, QPointF b) {
+        const double rise = std::abs(b.y() - a.y());
+        return rise > 1e-9 ? std::ceil(std::abs(b.x() - a.x()) / rise) : double(handedOnSpans);
+    };
     for (const std::array<QPointF, 4> &piece : m_bypass) {
         const auto [top, bottom] = std::minmax({piece[0].y(), piece[1].y(), piece[2].y(), piece[3].y()});
         if (bottom < rows.top() - 1 || top > rows.bottom() + 1)
             continue;
         const auto fill = [&piece](QPainter &p) { p.drawPolygon(piece.data(), int(piece.size())); };
-        if (onPool)
+        if (onPool) {
             fill(painter);
-        else
-            paintInRowBands(painter, QRectF(0, top - 1, size.width(), bottom - top + 2), bypassBandRows, fill);
+            continue;
+        }
+        const double spansARow = 3 + across(piece[1], piece[2]) + across(piece[3], piece[0]);
+        const int bandRows = std::clamp(int((handedOnSpans - 1) / spansARow), 1, bypassBandRows);
+        paintInRowBands(painter, QRectF(0, top - 1, size.width(), bottom - top + 2), bandRows, fill);
     }
 }
 

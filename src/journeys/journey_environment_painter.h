@@ -153,9 +153,6 @@ private:
     // The ways' pieces of the frame (m_bypass) that reach the rows of the painter's clip. Reads only, so that
     // stripes may be filled at once.
     void paintBypassRows(QPainter &painter, QSizeF size) const;
-    // Whether some piece of m_bypass, filled in bands on the painting thread at `rowScale` device rows a scene
-    // pixel, would be handed to the raster engine's workers.
-    bool bypassHandedOn(double rowScale) const;
     // Builds the floor mesh's vertices for the model's travel and camera; false without a floor to draw.
     bool buildFloor(QSizeF size);
     // The floor's rows from its farthest down, where they move with the travel and the sway.

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QThread>
-#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
@@ -30,8 +29,7 @@ void drawStripe(QPainter &painter, const QRectF &band, const std::function<void(
     painter.restore();
 }
 
-void paintStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw,
-                  bool offCaller, int pixelCost)
+void paintStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw, int pixelCost)
 {
     QPaintDevice *device = painter.device();
     const QTransform toDevice = painter.deviceTransform();
@@ -53,12 +51,9 @@ void paintStripes(QPainter &painter, const QRectF &area, const std::function<voi
     }
     const int first = int(std::floor(rows.top()));
     const int end = int(std::ceil(rows.bottom()));
-    int threads =
+    const int threads =
         rows.isEmpty() ? 1 : poolThreadsFor(qsizetype(std::ceil(rows.width())) * (end - first) * pixelCost);
-    // Off the caller even a small area goes to a helper, unless the caller is a pool thread itself.
-    const bool toHelpers =
-        offCaller && !rows.isEmpty() && !QThreadPool::globalInstance()->contains(QThread::currentThread());
-    if (threads < 2 && !toHelpers) {
+    if (threads < 2) {
         paintInRowBands(painter, area, draw);
         return;
     }
@@ -95,10 +90,7 @@ void paintStripes(QPainter &painter, const QRectF &area, const std::function<voi
             helper.setClipRect(*clip);
         drawStripe(helper, band, draw);
     };
-    if (offCaller)
-        runPoolJobsOffCaller(stripes, threads, drawJob);
-    else
-        runPoolJobs(stripes, threads, drawJob);
+    runPoolJobs(stripes, threads, drawJob);
 }
 
 } // namespace
@@ -106,12 +98,7 @@ void paintStripes(QPainter &painter, const QRectF &area, const std::function<voi
 void paintInRowStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw,
                        int pixelCost)
 {
-    paintStripes(painter, area, draw, false, std::max(1, pixelCost));
-}
-
-void paintInRowStripesOffCaller(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw)
-{
-    paintStripes(painter, area, draw, true, 1);
+    paintStripes(painter, area, draw, std::max(1, pixelCost));
 }
 
 } // namespace velkor

@@ -27,10 +27,5 @@ namespace velkor {
 // helper over a smaller area.
 void paintInRowStripes(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw,
                        int pixelCost = 1);
-// The same stripes drawn by pool threads alone while the painting thread waits once: for drawing of many spans a
-// row (antialiased edges that slant a lot) that the raster engine, called from the painting thread, would hand
-// piece by piece to its own workers even in bands of a few rows. A small area goes to one pool thread; where the
-// stripes cannot be shared otherwise, `draw` is called in row bands on the painting thread as above.
-void paintInRowStripesOffCaller(QPainter &painter, const QRectF &area, const std::function<void(QPainter &)> &draw);
 
 } // namespace velkor

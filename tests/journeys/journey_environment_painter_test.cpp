@@ -1018,9 +1018,10 @@ TEST(JourneyEnvironmentPainter, aRouteThatSaysItCoversLeavesNoPixelOfWhatLayUnde
 }
 
 
-// The ways around the fallen trees are filled in stripes of rows by pool threads, or piece by piece in bands of rows
-// where the painting thread fills them (under a clip of several rectangles): the storm's environment stays the
-// forest with every piece filled whole over it, to the last level, wherever the pieces lie and however large.
+// The ways around the fallen trees are filled last in each stripe of the forest's rows, whole by pool threads, or
+// piece by piece in bands of rows where the painting thread fills them (its own stripes, or under a clip of several
+// rectangles): the storm's environment stays the forest with every piece filled whole over it, to the last level,
+// wherever the pieces lie and however large.
 TEST(JourneyEnvironmentPainter, theStormsWaysFilledInStripesOrBandsAreTheWholePiecesFilled)
 {
     const struct {

@@ -1,6 +1,6 @@
 // A journey's environment shares its rows between the pool's threads: the night floor's beam rows in jobs of rows,
-// the storm's ways in row stripes drawn by pool threads alone over the forest's own stripes, and the fixtures drawn
-// on a pool thread. Painted many times so, every route keeps the bytes of one thread's paint.
+// the storm's ways filled last in each of the forest's own stripes, and the fixtures drawn on a pool thread. Painted
+// many times so, every route keeps the bytes of one thread's paint.
 
 #include "journeys/journey_environment_painter.h"
 
