@@ -25,7 +25,8 @@
 // row's measured frames are instrumented alone and dumped under the row's name and state (one dump a round), so
 // that the instructions of a frame (all threads) can be compared before and after a change.
 //
-//     velkor_bench_scene_frames [--frames=N] [--plain | --calibrated] [--veiled] [--imports=N] [part of a scene's name ...]
+//     velkor_bench_scene_frames [--frames=N] [--plain | --calibrated] [--veiled] [--paced] [--imports=N]
+//                               [part of a scene's name ...]
 //
 // --frames=N measures N frames a state (120); --plain or --calibrated runs that state alone. --imports=N keeps N
 // reads of a scene package (unpacking and checking a 1 MiB picture) running through the scene package codec while
@@ -33,6 +34,11 @@
 // whether the frames wait behind them (the CPU column counts the reads too), and each row says how many reads ended
 // during its timed frames. With --imports given, even as 0, the event loop turns between two frames, untimed, so
 // that an ended read starts again; --imports=0 is the figure to set beside the others.
+//
+// The frames follow one another at once, so that the pool's threads a frame shares its rounds with are still up
+// from the frame before. With --paced each frame starts a sixtieth of a second after the one before it (the wait
+// untimed), as the program's ticker starts them: the pool's threads fall asleep between frames as they do in the
+// program, and every round of a frame wakes them again.
 #include "calibration/calibration_app_layer.h"
 #include "calibration/camera_calibration.h"
 #include "calibration/scene_reference_layer.h"
@@ -65,6 +71,7 @@
 #include "support/callgrind_marks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +82,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "support/bench_calibration.h"
@@ -489,6 +497,7 @@ int main(int argc, char **argv)
     int frames = 120;
     std::vector<CalibrationState> states{CalibrationState::plain, CalibrationState::calibrated};
     bool veiled = false;
+    bool paced = false;
     std::optional<int> imports;
     std::vector<QString> filters;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
@@ -500,6 +509,8 @@ int main(int argc, char **argv)
             states = {CalibrationState::calibrated};
         else if (argument == QLatin1String("--veiled"))
             veiled = true;
+        else if (argument == QLatin1String("--paced"))
+            paced = true;
         else if (argument.startsWith(QLatin1String("--imports=")))
             imports = std::max(0, argument.mid(10).toInt());
         else
@@ -542,6 +553,14 @@ int main(int argc, char **argv)
             if (imports)
                 QCoreApplication::processEvents();
         };
+        // Untimed: with --paced, the next frame's start a sixtieth of a second after the last one's.
+        std::chrono::steady_clock::time_point lastStart;
+        const auto awaitBeat = [&] {
+            if (!paced)
+                return;
+            std::this_thread::sleep_until(lastStart + std::chrono::nanoseconds(16'666'667));
+            lastStart = std::chrono::steady_clock::now();
+        };
         for (int k = 0; k < warmUpFrames; ++k)
             scene->nextFrame(frame);
         std::vector<StateFrames> measured(3);
@@ -552,6 +571,7 @@ int main(int argc, char **argv)
                 scene->setCapturing(state != CalibrationState::veiled);
                 for (int k = 0; k < settleFrames; ++k) {
                     turnEventLoop();
+                    awaitBeat();
                     scene->nextFrame(frame);
                 }
                 StateFrames &figures = measured[std::size_t(state)];
@@ -561,6 +581,7 @@ int main(int argc, char **argv)
                 const int endedBefore = importsRunning ? importsRunning->ended() : 0;
                 for (int k = 0; k < std::min(roundFrames, frames - done); ++k) {
                     turnEventLoop();
+                    awaitBeat();
                     const double cpuBefore = processCpuSeconds();
                     clock.start();
                     scene->nextFrame(frame);
