@@ -1,0 +1,111 @@
+#include "platform/drawn_over_pixels.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace velkor {
+namespace {
+
+// A widget that fills `drawn` and says its drawing lies within `bounds`, keeping its result over the pixels beneath
+// as a kept look does.
+class FillingWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    QRectF bounds;
+    QRectF drawn;
+    QColor colour = QColor(200, 40, 90, 170);
+    int laid = 0;
+    int drawings = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const std::optional<DrawnOverPixels::Place> place = DrawnOverPixels::placeOf(painter, bounds);
+        ASSERT_TRUE(place.has_value());
+        if (colour == m_keptColour && m_kept.lay(*place)) {
+            ++laid;
+            return;
+        }
+        m_kept.keepBeneath(*place);
+        painter.fillRect(drawn, colour);
+        ++drawings;
+        m_kept.keepResult(*place);
+        m_keptColour = colour;
+    }
+
+private:
+    DrawnOverPixels m_kept;
+    QColor m_keptColour;
+};
+
+QImage capturedNoise(QSize size, std::uint32_t seed)
+{
+    QImage image(size, QImage::Format_RGBA8888);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = seed | 0xff000000u;
+        }
+    }
+    return image;
+}
+
+// Rendered at the guard's scale over noise, three times: a drawing within the bounds it gives is written again over
+// the same pixels; one that reaches past them, where the widget's clip does not cut them, is never kept, since the pixels
+// written again would leave out what it laid beyond. A drawing filling its widget is kept: where the clip cuts the
+// bounds, the pixels beyond are not the drawing's to reach.
+TEST(DrawnOverPixels, keepsOnlyADrawingThatStaysWithinItsBoundsOrTheClip)
+{
+    struct Case {
+        const char *name;
+        QRectF bounds;
+        QRectF drawn;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"within its bounds", QRectF(20, 10, 60, 30), QRectF(24, 12, 40, 20), true},
+        {"past its bounds", QRectF(20, 10, 60, 30), QRectF(24, 12, 90, 20), false},
+        {"filling its widget", QRectF(0, 0, 160, 60), QRectF(0, 0, 160, 60), true},
+    };
+    const double scale = 512.0 / 1920;
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.resize(400, 200);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        auto *widget = new FillingWidget(&window);
+        widget->setGeometry(37, 41, 160, 60);
+        widget->bounds = row.bounds;
+        widget->drawn = row.drawn;
+        window.show();
+        const QImage beneath = capturedNoise(QSize(107, 54), 11);
+        QImage first;
+        for (int copy = 0; copy < 3; ++copy) {
+            QImage picture = beneath;
+            QPainter painter(&picture);
+            painter.scale(scale, scale);
+            window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            // The first copy is drawn; the others show its pixels, written again or drawn.
+            if (copy == 0)
+                first = picture;
+            EXPECT_TRUE(picture == first) << "copy " << copy;
+        }
+        EXPECT_FALSE(first == beneath);
+        EXPECT_EQ(widget->laid, row.kept ? 2 : 0);
+        EXPECT_EQ(widget->drawings, row.kept ? 1 : 3);
+    }
+}
+
+} // namespace
+} // namespace velkor
