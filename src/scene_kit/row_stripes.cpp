@@ -21,6 +21,14 @@ namespace {
 // Fewer rows than the raster engine hands to its own worker threads, so a stripe stays on whoever draws it.
 constexpr int stripeRows = 64;
 
+// How many stripes `rows` rows are cut into for `threads` threads: stripes of at most stripeRows rows, as many for
+// every thread (and no more than rows), so that no thread is left drawing a last stripe alone while the others wait.
+int stripeCount(int rows, int threads)
+{
+    const int fewest = (rows + stripeRows - 1) / stripeRows;
+    return std::min((fewest + threads - 1) / threads * threads, rows);
+}
+
 void drawStripe(QPainter &painter, const QRectF &band, const std::function<void(QPainter &)> &draw)
 {
     painter.save();
@@ -69,10 +77,12 @@ void paintStripes(QPainter &painter, const QRectF &area, const std::function<voi
     const qreal opacity = painter.opacity();
     const QPainter::CompositionMode mode = painter.compositionMode();
     const QThread *const caller = QThread::currentThread();
-    const int stripes = (end - first + stripeRows - 1) / stripeRows;
+    // Rows shared out evenly: stripes one row apart at most.
+    const int stripes = stripeCount(end - first, threads);
+    const auto rowOf = [&](int stripe) { return first + int(qint64(end - first) * stripe / stripes); };
     const auto drawJob = [&](int stripe) {
-        const int top = first + stripe * stripeRows;
-        const QRectF band = fromDevice.mapRect(QRectF(0, top, width, std::min(end, top + stripeRows) - top));
+        const int top = rowOf(stripe);
+        const QRectF band = fromDevice.mapRect(QRectF(0, top, width, rowOf(stripe + 1) - top));
         if (QThread::currentThread() == caller) {
             drawStripe(painter, band, draw);
             return;

@@ -1,5 +1,6 @@
 #include "scene_kit/row_stripes.h"
 
+#include "platform/pool_jobs.h"
 #include "support/wait_limits.h"
 
 #include <QImage>
@@ -121,6 +122,16 @@ TEST(RowStripes, stripesAreFewRowsEachAndCoverTheAreaOnce)
         next = clip.bottom() + 1;
     }
     EXPECT_EQ(next, 700); // no further than the painter's clip
+    // 690 rows make eleven stripes of 64 rows, a count that no number of threads shares evenly: cut evenly instead,
+    // every thread draws as many stripes, none more than a row taller than another, so that no thread is left
+    // drawing a last stripe alone while the others wait.
+    const int threads = poolThreadsFor(900 * 690);
+    if (threads >= 2) {
+        EXPECT_EQ(clips.size() % std::size_t(threads), 0u) << clips.size() << " stripes, " << threads << " threads";
+        const auto [shortest, tallest] = std::minmax_element(
+            clips.begin(), clips.end(), [](const QRect &a, const QRect &b) { return a.height() < b.height(); });
+        EXPECT_LE(tallest->height() - shortest->height(), 1);
+    }
     // The painter is handed back as it came.
     EXPECT_EQ(painter.clipBoundingRect().toAlignedRect(), QRect(0, 0, sharedScene.width(), 700));
 
