@@ -1,4 +1,5 @@
 #include "platform/outlined_panel.h"
+#include "support/painting_widget.h"
 
 #include <QImage>
 #include <QPainter>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <utility>
 
 namespace velkor {
 namespace {
@@ -229,24 +229,6 @@ TEST(OutlinedPanel, drawsTheShapeAsItIsUnderTheGuardsScale)
     }
 }
 
-// A widget painting what it is given, as the controls bar paints its panel.
-class PaintingWidget : public QWidget {
-public:
-    PaintingWidget(QWidget *parent, std::function<void(QPainter &)> paint) : QWidget(parent), m_paint(std::move(paint))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        m_paint(painter);
-    }
-
-private:
-    std::function<void(QPainter &)> m_paint;
-};
-
 // A widget's panel in the guard's small copy of the window shows the pixels of the shape drawn as it is on every
 // copy: over the same pixels the last result is written again, and other pixels beneath or another colour are drawn
 // anew.
@@ -259,13 +241,15 @@ TEST(OutlinedPanel, underTheGuardsScaleWritesItsLastResultOverTheSamePixelsAgain
     QWidget window;
     window.resize(1920, 1080);
     window.setAttribute(Qt::WA_DontShowOnScreen);
-    auto *kept = new PaintingWidget(&window, [&](QPainter &p) { panel.paint(p, rect, 14, border, colour); });
-    auto *own = new PaintingWidget(&window, [&](QPainter &p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(border);
-        p.setBrush(colour);
-        p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    });
+    auto *kept = new test::PaintingWidget([&](QPainter &p) { panel.paint(p, rect, 14, border, colour); }, &window);
+    auto *own = new test::PaintingWidget(
+        [&](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(border);
+            p.setBrush(colour);
+            p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        },
+        &window);
     for (QWidget *widget : {static_cast<QWidget *>(kept), static_cast<QWidget *>(own)})
         widget->setGeometry(QRect(QPoint(44, 1000), rect.size()));
     window.show();

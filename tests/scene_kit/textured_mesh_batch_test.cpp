@@ -3,6 +3,7 @@
 #include "scene_kit/mesh_reference.h"
 #include "support/cpu_path_test.h"
 #include "support/differing_pixels.h"
+#include "support/painting_widget.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -11,13 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <random>
 #include <vector>
 
 using namespace velkor;
 using velkor::test::largestDifference;
 using velkor::test::opaquePicture;
+using velkor::test::PaintingWidget;
 using velkor::test::referenceDraw;
 using velkor::test::speckledPicture;
 
@@ -111,22 +112,6 @@ QImage mottledPicture(QSize size)
     }
     return picture;
 }
-
-// A widget that paints through a callback, to be rendered into a picture.
-class PaintingWidget : public QWidget {
-public:
-    explicit PaintingWidget(std::function<void(QPainter &)> paint) : m_paint(std::move(paint)) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        m_paint(painter);
-    }
-
-private:
-    std::function<void(QPainter &)> m_paint;
-};
 
 } // namespace
 
