@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace velkor {
@@ -49,7 +50,7 @@ std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter
     const QRegion clip = painter.paintEngine()->systemClip() & picture->rect();
     if (clip.isEmpty())
         return std::nullopt;
-    return Place{picture, clip, clip.boundingRect(), painter.deviceTransform()};
+    return Place{picture, clip, clip.boundingRect(), painter.deviceTransform(), QRect()};
 }
 
 std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter, const QRectF &bounds)
@@ -65,25 +66,43 @@ std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter
     return place;
 }
 
-bool DrawnOverPixels::lay(const Place &place) const
+bool DrawnOverPixels::lay(const Place &place)
 {
-    if (m_result.isNull() || place.picture->format() != m_format || place.clip != m_clip
+    m_missedBeneath = false;
+    if (m_drawingsUnkept > 0 || m_result.isNull() || place.picture->format() != m_format || place.clip != m_clip
         || place.toDevice != m_toDevice)
         return false;
     const QRect &area = place.area;
     const std::size_t rowBytes = std::size_t(area.width()) * std::size_t(place.picture->depth() / 8);
     for (int y = 0; y < area.height(); ++y) {
-        if (std::memcmp(areaRow(*place.picture, area, area.top() + y), m_beneath.constScanLine(y), rowBytes) != 0)
+        if (std::memcmp(areaRow(*place.picture, area, area.top() + y), m_beneath.constScanLine(y), rowBytes) != 0) {
+            m_missedBeneath = true;
             return false;
+        }
     }
     for (int y = 0; y < area.height(); ++y)
         std::memcpy(areaRow(*place.picture, area, area.top() + y), m_result.constScanLine(y), rowBytes);
+    m_beneathMisses = 0;
     return true;
 }
 
 void DrawnOverPixels::keepBeneath(const Place &place)
 {
-    clear();
+    if (m_drawingsUnkept > 0) {
+        --m_drawingsUnkept;
+        return;
+    }
+    if (m_missedBeneath) {
+        // A single change beneath (the backdrop moved once) is kept again at once; misses in a row pause keeping.
+        m_missedBeneath = false;
+        m_beneathMisses = std::min(m_beneathMisses + 1, 16);
+        if (m_beneathMisses >= 2) {
+            m_drawingsUnkept = std::min(1 << (m_beneathMisses - 2), maxDrawingsUnkept) - 1;
+            forgetKept();
+            return;
+        }
+    }
+    forgetKept();
     m_beneath = place.picture->copy(place.area);
 }
 
@@ -93,7 +112,7 @@ void DrawnOverPixels::keepResult(const Place &place)
         return;
     QImage result = place.picture->copy(place.area);
     if (!place.reach.isNull() && !sameEdge(m_beneath, result, place.area, place.reach)) {
-        clear();
+        forgetKept();
         return;
     }
     m_result = std::move(result);
@@ -103,6 +122,14 @@ void DrawnOverPixels::keepResult(const Place &place)
 }
 
 void DrawnOverPixels::clear()
+{
+    forgetKept();
+    m_beneathMisses = 0;
+    m_missedBeneath = false;
+    m_drawingsUnkept = 0;
+}
+
+void DrawnOverPixels::forgetKept()
 {
     m_format = QImage::Format_Invalid;
     m_clip = QRegion();

@@ -7,6 +7,11 @@
 // place. The light guard's small copy of the window paints the bars' buttons and labels over a backdrop that rarely
 // moves; there, comparing and copying a few hundred pixels costs less than styling and laying out again.
 //
+// Where the pixels beneath keep changing (rain moving under a widget), keeping is copying for nothing. A first miss
+// on them is kept again at once (the backdrop moved once); from the second miss in a row, drawings go unkept: one,
+// then twice as many after each further miss, at most `maxDrawingsUnkept`, each pause followed by one kept drawing
+// to see whether the pixels hold still. A result written again starts the count of misses anew.
+//
 //     const std::optional<DrawnOverPixels::Place> place = DrawnOverPixels::placeOf(painter);
 //     if (key == m_key && m_kept.lay(*place)) return;
 //     m_kept.keepBeneath(*place); draw(painter); m_kept.keepResult(*place); m_key = key;
@@ -42,15 +47,19 @@ public:
     // clip, with two more on each side, the outermost of which the drawing must leave as they were.
     static std::optional<Place> placeOf(QPainter &painter, const QRectF &bounds);
 
+    static constexpr int maxDrawingsUnkept = 16;
+
     // Writes the kept result at `place` when it is the kept drawing's place and its pixels are those the result was
     // drawn over; says whether it did.
-    bool lay(const Place &place) const;
-    // Keeps the pixels at `place` before the drawing, then the drawing's result there.
+    bool lay(const Place &place);
+    // Keeps the pixels at `place` before the drawing, then the drawing's result there (neither while keeping pauses).
     void keepBeneath(const Place &place);
     void keepResult(const Place &place);
     void clear();
 
 private:
+    void forgetKept();
+
     // Where the kept drawing lay: the picture's format, the clip and the transform (the picture itself differs from
     // one capture to the next).
     QImage::Format m_format = QImage::Format_Invalid;
@@ -58,6 +67,9 @@ private:
     QTransform m_toDevice;
     QImage m_beneath; // the clip's bounds before and after the drawing
     QImage m_result;
+    int m_beneathMisses = 0;      // in a row, since a result was last written again
+    bool m_missedBeneath = false; // the last lay() found other pixels beneath
+    int m_drawingsUnkept = 0; // how many more drawings go unkept
 };
 
 } // namespace velkor
