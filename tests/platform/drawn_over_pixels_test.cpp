@@ -1,4 +1,5 @@
 #include "platform/drawn_over_pixels.h"
+#include "support/noise_picture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -55,19 +56,6 @@ private:
     QColor m_keptColour;
 };
 
-QImage capturedNoise(QSize size, std::uint32_t seed)
-{
-    QImage image(size, QImage::Format_RGBA8888);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = seed | 0xff000000u;
-        }
-    }
-    return image;
-}
-
 // Rendered at the guard's scale over noise, three times: a drawing within the bounds it gives is written again over
 // the same pixels; one that reaches past them, where the widget's clip does not cut them, is never kept, since the pixels
 // written again would leave out what it laid beyond. A drawing filling its widget is kept: where the clip cuts the
@@ -96,7 +84,7 @@ TEST(DrawnOverPixels, keepsOnlyADrawingThatStaysWithinItsBoundsOrTheClip)
         widget->bounds = row.bounds;
         widget->drawn = row.drawn;
         window.show();
-        const QImage beneath = capturedNoise(QSize(107, 54), 11);
+        const QImage beneath = test::opaqueNoise(QSize(107, 54), 11, QImage::Format_RGBA8888);
         QImage first;
         for (int copy = 0; copy < 3; ++copy) {
             QImage picture = beneath;
@@ -135,7 +123,7 @@ TEST(DrawnOverPixels, drawsOverPixelsThatKeepChangingAndLaysAgainOnceTheyHoldSti
         window->show();
     }
     FillingWidget &kept = *widgets[0];
-    const QImage still = capturedNoise(QSize(107, 54), 11);
+    const QImage still = test::opaqueNoise(QSize(107, 54), 11, QImage::Format_RGBA8888);
     // A drop of rain: one pixel changed within the drawing's bounds (device pixels 15-32 by 13-22), somewhere else
     // on each copy.
     const auto rained = [&](int copy) {

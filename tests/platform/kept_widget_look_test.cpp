@@ -1,4 +1,5 @@
 #include "platform/kept_widget_look.h"
+#include "support/noise_picture.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -28,19 +29,6 @@ const QString iconButtonSheet = QStringLiteral(
     "QToolButton { background: rgba(255,255,255,16); border: 1px solid rgba(255,255,255,36);"
     " border-radius: 8px; min-width: 36px; min-height: 36px; }"
     "QToolButton:hover { background: rgba(255,255,255,34); }");
-
-QImage noise(QSize size, std::uint32_t seed)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1103515245u + 12345u;
-            row[x] = qRgba(int(seed >> 24), int(seed >> 16) & 0xff, int(seed >> 8) & 0xff, 255);
-        }
-    }
-    return image;
-}
 
 QIcon crossIcon()
 {
@@ -80,7 +68,7 @@ struct KeptAndOwn {
     }
     std::pair<QImage, QImage> paint(std::uint32_t seed = 7)
     {
-        const QImage beneath = noise(QSize(gap, window.height()), seed);
+        const QImage beneath = test::opaqueNoise(QSize(gap, window.height()), seed);
         QImage frame(window.size(), format);
         {
             QPainter painter(&frame);
@@ -299,7 +287,7 @@ struct ScaledKeptAndOwn {
     std::pair<QImage, QImage> paint(std::uint32_t seed)
     {
         const QSize size(int(std::ceil(300 * ratio)), int(std::ceil(80 * ratio)));
-        const QImage beneath = noise(size, seed).convertToFormat(format);
+        const QImage beneath = test::opaqueNoise(size, seed, format);
         std::pair<QImage, QImage> frames{beneath.copy(), beneath.copy()};
         for (auto [window, frame] : {std::pair{&keptWindow, &frames.first}, std::pair{&ownWindow, &frames.second}}) {
             QPainter painter(frame);
