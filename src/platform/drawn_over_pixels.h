@@ -69,7 +69,7 @@ private:
     QImage m_result;
     int m_beneathMisses = 0;      // in a row, since a result was last written again
     bool m_missedBeneath = false; // the last lay() found other pixels beneath
-    int m_drawingsUnkept = 0; // how many more drawings go unkept
+    int m_drawingsUnkept = 0;     // how many more drawings go unkept
 };
 
 } // namespace velkor

@@ -65,7 +65,8 @@ bool KeptWidgetLook::keepable() const
                           || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
         return !rich && !label->hasSelectedText();
     }
-    return !m_widget->testAttribute(Qt::WA_StyledBackground) && qobject_cast<const QAbstractButton *>(m_widget) != nullptr;
+    return !m_widget->testAttribute(Qt::WA_StyledBackground)
+           && qobject_cast<const QAbstractButton *>(m_widget) != nullptr;
 }
 
 KeptWidgetLook::LookKey KeptWidgetLook::lookKey() const
