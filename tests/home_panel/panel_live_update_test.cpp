@@ -185,6 +185,17 @@ T *cardOf(const ProjectionPanelOverlay &overlay)
     return nullptr;
 }
 
+// Lets the event loop run until the history card, where the section shows one, has read the scene sessions: its
+// read lands on a worker, and settle() alone may stop before it on a busy machine, leaving the read to rebuild the
+// card's calendar between the looks a test compares.
+void settleWithHistoryRead(const ProjectionPanelOverlay &overlay)
+{
+    settle();
+    const SessionHistoryCard *card = cardOf<SessionHistoryCard>(overlay);
+    ASSERT_TRUE(!card || waitFor([card] { return !card->loading(); }));
+    settle();
+}
+
 // The cards and every control in them, to tell whether the same objects are still there.
 QList<QPointer<QWidget>> cardsAndControls(const ProjectionPanelOverlay &overlay)
 {
@@ -421,7 +432,7 @@ TEST_F(PanelLiveUpdate, newValuesReachTheCardsThatAreThereAsAFreshSectionWouldSh
         SCOPED_TRACE(row.name);
         PanelWindow live;
         live.show(row.section, inputs);
-        settle(); // the history card's own reading of the scene sessions lands
+        settleWithHistoryRead(*live.overlay);
         const QString before = row.shown(*live.overlay);
         const QList<QPointer<QWidget>> built =
             row.controlsKept ? cardsAndControls(*live.overlay) : QList<QPointer<QWidget>>(
@@ -432,11 +443,11 @@ TEST_F(PanelLiveUpdate, newValuesReachTheCardsThatAreThereAsAFreshSectionWouldSh
         ProjectionPanelInputs changed = inputs;
         row.change(changed);
         live.show(row.section, changed);
-        settle();
+        settleWithHistoryRead(*live.overlay);
 
         PanelWindow fresh;
         fresh.show(row.section, changed);
-        settle();
+        settleWithHistoryRead(*fresh.overlay);
         const QString expected = row.shown(*fresh.overlay);
         EXPECT_NE(before, expected) << "the change shows";
         EXPECT_EQ(row.shown(*live.overlay), expected);
