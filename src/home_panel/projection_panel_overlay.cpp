@@ -8,6 +8,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_palette.h"
 #include "platform/app_style.h"
+#include "platform/message_bar_clearance.h"
 #include "platform/wrap_row_layout.h"
 #include "records/hud_button.h"
 #include "records/records_card_parts.h"
@@ -229,6 +230,8 @@ ProjectionPanelOverlay::ProjectionPanelOverlay(Callbacks callbacks, QWidget *par
 
     if (parent)
         parent->installEventFilter(this);
+    // The section window ends above a message that stays, whose buttons would otherwise lie over its last cards.
+    followStayingMessages(this, [this] { place(); });
     connect(&AppLanguage::selected(), &LanguageNotifier::changed, this, [this] {
         retranslate();
         if (m_window->isVisibleTo(this))
@@ -279,7 +282,7 @@ QSize ProjectionPanelOverlay::windowSize() const
     const QWidget *stage = parentWidget();
     if (!stage || top == this)
         return size();
-    return {top->width(), stage->mapTo(top, QPoint(0, stage->height())).y()};
+    return {top->width(), stage->mapTo(top, QPoint(0, stage->height())).y() - stayingMessageReach(stage)};
 }
 
 bool ProjectionPanelOverlay::eventFilter(QObject *watched, QEvent *event)
@@ -419,7 +422,9 @@ void ProjectionPanelOverlay::place()
     const int needed = (column->hasHeightForWidth() ? column->heightForWidth(inner) : column->sizeHint().height()) + 32;
     const int windowHeight = std::min(maximum.height(), needed);
     m_window->setFixedHeight(windowHeight);
-    m_window->setGeometry((w - maximum.width()) / 2, (height - windowHeight) / 2, maximum.width(), windowHeight);
+    const int aboveMessage = height - stayingMessageReach(parentWidget() ? parentWidget() : this);
+    m_window->setGeometry((w - maximum.width()) / 2, std::max(0, (aboveMessage - windowHeight) / 2), maximum.width(),
+                          windowHeight);
     m_window->raise();
 }
 

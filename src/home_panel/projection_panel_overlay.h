@@ -110,9 +110,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The application window's size (the stage's when it has no window of its own), down to the stage's bottom edge:
-    // below the stage lies only the room a message that stays holds at the bottom of the window, which the section
-    // window leaves free.
+    // The application window's size (the stage's when it has no window of its own), down to the stage's bottom edge
+    // and above a message that stays there, which the section window leaves free.
     QSize windowSize() const;
     void buildSectionCards();
     // Hands the built cards the new inputs; false when the section must be built again.

@@ -15,10 +15,16 @@ AppShell::AppShell(QWidget *parent)
     , m_messages(new MessageBar(this))
 {
     setObjectName(QStringLiteral("appShell"));
-    connect(m_overlays, &OverlayHost::overlaysChanged, this, &AppShell::restack);
-    connect(m_navigator, &Navigator::currentPageChanged, this, &AppShell::restack);
+    connect(m_overlays, &OverlayHost::overlaysChanged, this, [this] {
+        m_messages->setPageCovered(m_overlays->showsModal());
+        restack();
+    });
+    connect(m_navigator, &Navigator::currentPageChanged, this, [this] {
+        // The shown page's controls are the ones the bar stands clear of.
+        m_messages->placeInParent();
+        restack();
+    });
     connect(m_messages, &MessageBar::shown, this, &AppShell::restack);
-    connect(m_messages, &MessageBar::heldRoomChanged, this, &AppShell::placePages);
 }
 
 AppShell::~AppShell()
@@ -92,18 +98,12 @@ void AppShell::setTopLayer(QWidget *layer)
 
 void AppShell::resizeEvent(QResizeEvent *)
 {
+    // The pages first: the bar stands clear of their controls where they have just been laid out.
+    m_navigator->setGeometry(rect());
+    m_overlays->setGeometry(rect());
     m_messages->placeInParent();
-    placePages();
     if (m_topLayer)
         m_topLayer->setGeometry(rect());
-}
-
-void AppShell::placePages()
-{
-    // Dialogs too: one at the bottom of the window would otherwise have its buttons under the message.
-    const QRect above = rect().adjusted(0, 0, 0, -m_messages->heldRoom());
-    m_navigator->setGeometry(above);
-    m_overlays->setGeometry(above);
 }
 
 void AppShell::restack()

@@ -14,7 +14,7 @@ class OverlayHost;
 
 // The one top container of the window: pages, then overlays, then the message bar, and above them all an
 // optional top layer (the calibration layer) that sees and covers everything below it. Pages and overlays fill the
-// window but for the room a message that stays holds at its bottom (MessageBar::heldRoom()). It also keeps the
+// window whatever message shows; the bar lies over them (message_bar_clearance.h). It also keeps the
 // window's view keys: the views that the calibration finds by key (scene views, START controls), and the window's
 // laser shot receivers: the home stage and the open scene screens that the laser road hands its shots to.
 class AppShell : public QWidget {
@@ -43,8 +43,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Pages and overlays above the message bar's room.
-    void placePages();
     void restack();
 
     Navigator *m_navigator;

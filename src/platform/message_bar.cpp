@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <utility>
 
 namespace velkor {
@@ -122,8 +123,7 @@ QWidget *MessageBar::widgetBeneath(QPointF globalPoint)
 bool MessageBar::event(QEvent *event)
 {
     // What reaches the bar itself came down beside its buttons: it is handed on to what lies beneath, as if the bar
-    // were not there, so that a message that goes by itself never keeps a control from the user (beneath one that
-    // stays lies only its own room).
+    // were not there, so that a message never keeps the page from the user.
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -182,6 +182,31 @@ QString MessageBar::actionLabel() const
     return m_action->isVisibleTo(this) ? m_action->text() : QString();
 }
 
+void MessageBar::standClearOf(QWidget *control)
+{
+    std::erase_if(m_clearOf, [](const QPointer<QWidget> &kept) { return kept.isNull(); });
+    if (std::find(m_clearOf.begin(), m_clearOf.end(), control) == m_clearOf.end()) {
+        m_clearOf.emplace_back(control);
+        // Deleted, it tells nothing more: the bar no longer stands clear of it. A widget says it is destroyed
+        // before its pointers are cleared.
+        connect(control, &QObject::destroyed, this, [this](QObject *gone) {
+            std::erase_if(m_clearOf, [gone](const QPointer<QWidget> &kept) { return kept.isNull() || kept == gone; });
+            if (!isHidden())
+                placeInParent();
+        });
+    }
+    if (!isHidden())
+        placeInParent();
+}
+
+void MessageBar::setPageCovered(bool covered)
+{
+    if (covered == m_pageCovered)
+        return;
+    m_pageCovered = covered;
+    placeInParent();
+}
+
 void MessageBar::placeInParent()
 {
     QWidget *host = parentWidget();
@@ -189,12 +214,29 @@ void MessageBar::placeInParent()
         return;
     const int width = std::min(host->width() - 2 * edgeGap, 720);
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, host->height() - height - edgeGap, width, height);
-    const bool holdsRoom = !isHidden() && (m_sticky || m_waitingSticky);
-    const int room = holdsRoom ? height + 2 * edgeGap : 0;
-    if (room != m_heldRoom) {
-        m_heldRoom = room;
-        emit heldRoomChanged();
+    const int left = (host->width() - width) / 2;
+    // The bar's bottom edge (exclusive) rises above each shown control that would lie under it or within the gap
+    // below it, until none does; the controls may stand one above another.
+    int bottom = host->height() - edgeGap;
+    for (bool rose = !m_pageCovered; rose;) {
+        rose = false;
+        const QRect column(left, bottom - height, width, height + edgeGap);
+        for (const QPointer<QWidget> &control : m_clearOf) {
+            if (!control || !control->isVisible() || !host->isAncestorOf(control))
+                continue;
+            const QRect area(control->mapTo(host, QPoint(0, 0)), control->size());
+            if (area.intersects(column) && area.top() - edgeGap < bottom) {
+                bottom = area.top() - edgeGap;
+                rose = true;
+            }
+        }
+    }
+    setGeometry(left, std::max(0, bottom - height), width, height);
+    const bool stays = !isHidden() && (m_sticky || m_waitingSticky);
+    const QRect staying = stays ? geometry() : QRect();
+    if (staying != m_stayingArea) {
+        m_stayingArea = staying;
+        emit stayingAreaChanged();
     }
 }
 

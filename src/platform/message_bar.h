@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -18,20 +20,20 @@ struct MessageAction {
     std::function<void()> onPressed;
 };
 
-// A short message at the bottom of the window with an optional action, dismissing itself after a while - or, for
-// a sticky one, staying with a close button until the user dismisses it or uses its action. A new message
+// A short message at the bottom centre of the window with an optional action, dismissing itself after a while - or,
+// for a sticky one, staying with a close button until the user dismisses it or uses its action. A new message
 // replaces the one shown; a sticky one covered by one that goes by itself comes back when that one has gone.
 //
-// A message that goes by itself lies over the bottom of the page for its while, often over the very button whose
-// work it reports: only its buttons take the mouse, and a click, drag or wheel anywhere else on it reaches the page
-// beneath. A message that stays would hide what lies under it for as long as it is left there, so while one shows
-// (or waits under one that goes) the bar holds a room of its own at the bottom of its parent: the parent lays its
-// pages out above it (heldRoom()), and nothing lies under the bar.
+// The bar lies over the page, which keeps the whole window (a projected picture never shrinks or moves for a
+// message): only its buttons take the mouse, and a click, drag or wheel anywhere else on it reaches the page
+// beneath. It stands above the controls its page marked (keepMessagesClearOf) where they lie in its column, unless
+// a dialog covers the page; dialogs, panels and scrolling lists end above a message that stays
+// (followStayingMessages).
 class MessageBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int defaultDurationMs = 4000;
-    // The gap between the bar and the bottom of its parent, and between the bar and what is laid out above it.
+    // The gap between the bar and the bottom of its parent, and between the bar and what it stands clear of.
     static constexpr int edgeGap = 16;
 
     explicit MessageBar(QWidget *parent = nullptr);
@@ -52,18 +54,26 @@ public:
     // Shown for sticky messages only.
     QPushButton *closeButton() const { return m_close; }
 
-    // The height at the bottom of its parent that the bar keeps for itself: the bar and a gap above and below it
-    // while a message that stays shows or waits, else 0.
-    int heldRoom() const { return m_heldRoom; }
+    // Where the bar lies in its parent while a message that stays shows, or waits under one that goes by itself;
+    // empty otherwise.
+    QRect stayingArea() const { return m_stayingArea; }
 
-    // Places the bar at the bottom centre of its parent; the shell calls it on resize.
+    // Stands clear of `control` from now on, and places the bar again for its new place, size or visibility.
+    // keepMessagesClearOf() calls it.
+    void standClearOf(QWidget *control);
+    // While a dialog covers the page its controls cannot be used: the bar then lies at the bottom, leaving the
+    // dialog the most room.
+    void setPageCovered(bool covered);
+
+    // Places the bar at the bottom centre of its parent, above the marked controls in its column; the shell calls
+    // it on resize and when the shown page changes.
     void placeInParent();
 
 signals:
     void shown();
     void dismissed();
-    // heldRoom() changed: the parent lays its pages out again.
-    void heldRoomChanged();
+    // stayingArea() changed.
+    void stayingAreaChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -88,8 +98,11 @@ private:
     std::optional<Shown> m_waitingSticky;
     // Where a press on the bar's body went: its release and drag go there too.
     QPointer<QWidget> m_pressedBeneath;
+    // The marked controls that have lain in the bar's parent.
+    std::vector<QPointer<QWidget>> m_clearOf;
     bool m_sticky = false;
-    int m_heldRoom = 0;
+    bool m_pageCovered = false;
+    QRect m_stayingArea;
 };
 
 } // namespace velkor

@@ -1,5 +1,7 @@
 #include "platform/overlay_host.h"
 
+#include "platform/message_bar_clearance.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -34,12 +36,15 @@ public:
         content->setParent(this);
     }
 
-    void layoutContent()
+    // Centres the dialog in the frame but for `roomBelow` at its bottom, which a message that stays takes.
+    void layoutContent(int roomBelow)
     {
+        m_roomBelow = roomBelow;
         if (!m_content)
             return;
-        const QSize size = preferredSize(*m_content, this->size());
-        m_content->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, rect()));
+        const QRect area = rect().adjusted(0, 0, 0, -roomBelow);
+        const QSize size = preferredSize(*m_content, area.size());
+        m_content->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
     }
 
 protected:
@@ -48,7 +53,7 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), m_options.scrimColor);
     }
-    void resizeEvent(QResizeEvent *) override { layoutContent(); }
+    void resizeEvent(QResizeEvent *) override { layoutContent(m_roomBelow); }
     void mousePressEvent(QMouseEvent *event) override
     {
         event->accept();
@@ -68,6 +73,7 @@ private:
     QPointer<QWidget> m_content;
     ModalOptions m_options;
     std::function<void()> m_dismiss;
+    int m_roomBelow = 0;
 };
 
 // Closes the pop-ups open in the window (a drop-down's list): a pop-up is a window of its own, so a dialog that
@@ -91,6 +97,14 @@ OverlayHost::OverlayHost(QWidget *parent)
     : QWidget(parent)
 {
     hide();
+    // The scrim still covers the whole window, but no dialog or panel lies under a message that stays.
+    followStayingMessages(this, [this] {
+        if (m_entries.empty())
+            return;
+        for (const auto &entry : m_entries)
+            layoutEntry(entry);
+        refresh();
+    });
 }
 
 OverlayHost::~OverlayHost()
@@ -197,12 +211,21 @@ void OverlayHost::layoutEntry(const Entry &entry)
         return;
     if (entry.modal) {
         entry.frame->setGeometry(rect());
-        static_cast<ModalFrame *>(entry.frame.data())->layoutContent();
+        static_cast<ModalFrame *>(entry.frame.data())->layoutContent(stayingMessageReach(this));
         return;
     }
     const QRect area = rect().marginsRemoved(entry.margins);
-    const QSize size = preferredSize(*entry.content, area.size());
-    entry.frame->setGeometry(QStyle::alignedRect(Qt::LeftToRight, entry.alignment, size, area));
+    const auto placeIn = [&](const QRect &room) {
+        const QSize size = preferredSize(*entry.content, room.size());
+        entry.frame->setGeometry(QStyle::alignedRect(Qt::LeftToRight, entry.alignment, size, room));
+    };
+    placeIn(area);
+    // A panel in the column of a message that stays ends above it.
+    if (const int reach = stayingMessageReach(entry.frame)) {
+        QRect above = area;
+        above.setBottom(entry.frame->geometry().bottom() - reach);
+        placeIn(above);
+    }
 }
 
 void OverlayHost::refresh()

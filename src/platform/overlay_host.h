@@ -20,7 +20,8 @@ struct ModalOptions {
 };
 
 // In-window modal dialogs and floating panels above every page. The host fills its parent; only the
-// areas its overlays cover take mouse input (a widget mask), so a panel leaves the page around it usable.
+// areas its overlays cover take mouse input (a widget mask), so a panel leaves the page around it usable. A dialog is
+// centred above a message that stays, and a panel in its column ends above it.
 // Overlays belong to the host and are deleted after they close.
 class OverlayHost : public QWidget {
     Q_OBJECT

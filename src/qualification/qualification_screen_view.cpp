@@ -6,6 +6,7 @@
 #include "l10n/tr_text_view.h"
 #include "l10n/translated_literals.h"
 #include "platform/line_icon_painter.h"
+#include "platform/message_bar_clearance.h"
 #include "platform/number_format.h"
 #include "platform/widget_wheel_guard.h"
 #include "qualification/qualification_model.h"
@@ -214,6 +215,8 @@ void QualificationScreenView::buildControls()
 {
     m_controls = new QWidget(this);
     m_controls->setObjectName(QStringLiteral("qualificationControls"));
+    // A message at the bottom of the window stands above the course's controls rather than over them.
+    keepMessagesClearOf(m_controls);
     auto *column = new QVBoxLayout(m_controls);
     column->setContentsMargins(16, 10, 16, 10);
     column->setSpacing(6);

@@ -6,6 +6,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_style.h"
 #include "platform/kept_widget_look.h"
+#include "platform/message_bar_clearance.h"
 #include "scene_framework/arena_display_texts.h"
 #include "scene_framework/arena_history.h"
 #include "scene_framework/arena_model.h"
@@ -166,6 +167,9 @@ ReactiveHostView::ReactiveHostView(ReactiveHostState &state, QWidget *parent)
     // 9: bottom panels; only one is shown.
     m_controls = new ReactiveHostControlsBar(m_state, this);
     m_dashboard = new ReactiveHostDashboardPanel(m_state, this);
+    // A message at the bottom of the window stands above the run's controls rather than over them.
+    keepMessagesClearOf(m_controls);
+    keepMessagesClearOf(m_dashboard);
 
     // 10: message line of the compact layout.
     m_messageLine = passiveLabel(this, QStringLiteral("reactiveHostMessageLine"),

@@ -7,6 +7,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
 #include "platform/device_row_bands.h"
+#include "platform/message_bar_clearance.h"
 #include "platform/overlay_host.h"
 #include "platform/shot_arrival.h"
 #include "stage_view/auto_calibration_prompt_view.h"
@@ -203,6 +204,8 @@ ProjectionStageView::ProjectionStageView(Callbacks callbacks, QWidget *parent, C
                                         .openTimerSettings = m_callbacks.onOpenTimerSettings,
                                         .openTargetZoom = m_callbacks.onOpenTargetZoom},
                                        this);
+    // A message at the bottom of the window stands above the run's buttons rather than over them.
+    keepMessagesClearOf(m_controlBar);
 
     SceneVisualValues &visuals = m_calibration->visuals();
     connect(&visuals, &SceneVisualValues::changed, this, &ProjectionStageView::paletteChanged);
@@ -305,16 +308,14 @@ ScoreOverlayData ProjectionStageView::overlayData() const
             .status = m_data.status,
             .shotRows = m_data.inputs.shotRows,
             .timerSettings = m_data.timerSettings,
-            // The screen's height, not the stage's: a message holding its room below the stage leaves the
-            // overlay's form as it was.
-            .screenHeight = static_cast<double>(window()->height())};
+            .screenHeight = static_cast<double>(height())};
 }
 
 void ProjectionStageView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_filteredBackground = QImage();
-    // The overlay's compact form follows the window's height, which a resize of the window changes first.
+    // The overlay's compact form follows the height.
     refresh(m_data);
 }
 

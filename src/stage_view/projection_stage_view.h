@@ -116,6 +116,9 @@ public:
     // The same layers drawn one over the other without the kept composition: what paintStage must equal.
     void paintStageUncached(QPainter &painter, QSizeF size);
 
+    // The placed targets as drawn now, in paint order, with their boxes on the stage.
+    QList<PlacedStageTarget> placedTargets() const;
+
     // The START/STOP button: the control area the laser presses.
     QWidget *controlArea() const;
     StageTopBar *topBar() const { return m_topBar; }
@@ -162,8 +165,6 @@ private:
     QRect movingPartArea(QSizeF size, const QList<StageMarker> &markers) const;
     // Where the low-light spot sits; none when no veil is drawn.
     std::optional<QPointF> veilFocus(QSizeF size) const;
-    // The placed targets as drawn now, in paint order.
-    QList<PlacedStageTarget> placedTargets() const;
 
     Callbacks m_callbacks;
     CameraCalibration *m_calibration;

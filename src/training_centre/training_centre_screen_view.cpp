@@ -4,6 +4,7 @@
 #include "platform/app_palette.h"
 #include "platform/app_style.h"
 #include "platform/app_theme.h"
+#include "platform/message_bar_clearance.h"
 #include "targets/displayed_stage_text.h"
 #include "targets/stage_picture_source.h"
 #include "targets/target_picture.h"
@@ -196,6 +197,8 @@ TrainingCenterScreen::TrainingCenterScreen(Inputs inputs, Actions actions, QWidg
     m_scroll->viewport()->setPalette(clear);
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
+    // The scrolling body ends above a message that stays, which would otherwise lie over the cards' buttons.
+    followStayingMessages(this, [this] { endAboveMessage(); });
 
     auto *body = new QWidget;
     body->setPalette(clear);
@@ -448,8 +451,16 @@ void TrainingCenterScreen::refreshRows(int first, int last)
     }
 }
 
+void TrainingCenterScreen::endAboveMessage()
+{
+    const int reach = stayingMessageReach(this);
+    if (layout()->contentsMargins().bottom() != reach)
+        layout()->setContentsMargins(0, 0, 0, reach);
+}
+
 void TrainingCenterScreen::resizeEvent(QResizeEvent *)
 {
+    endAboveMessage();
     m_grid->setShape(m_model.rowCount(), gridColumns());
     m_grid->placeCards();
 }

@@ -93,6 +93,8 @@ private:
     TrainingScenarioCard::Contents cardContents(int row) const;
     void toggleReview(int key);
     void open(int key);
+    // Keeps the scrolling body above a message that stays.
+    void endAboveMessage();
 
     Inputs m_inputs;
     Actions m_actions;

@@ -1,7 +1,9 @@
 // The home's messages on the window's bar of the shown home screen at 1280x720, where the bottom of the window holds
 // the history card's CSV and RAPORT buttons: a finished export's success goes by itself, lying over them for its
-// while and letting their clicks through; a failure or a report stays until the user closes it, in a room of its
-// own below the page, so that no button of the centre, the stage or the panel lies under it at any window size.
+// while and letting their clicks through; a failure or a report stays until the user closes it. The home keeps the
+// whole window whatever shows (the projected targets neither shrink nor move for a message), and no button of the
+// centre, the stage, the panel or a dialog lies under a message that stays at any window size: it stands above the
+// stage's control bar, and the panel's section window, the centre's cards and dialogs end above it.
 
 #include "home/home_record_keeper.h"
 #include "home/home_run_control.h"
@@ -22,9 +24,12 @@
 #include "records/shooter_profiles_file.h"
 #include "sharing/scene_package_format.h"
 #include "sharing/scene_transfer_prompts.h"
+#include "stage_view/placed_stage_target.h"
 #include "stage_view/projection_stage_view.h"
 #include "stage_view/scene_control_bar_view.h"
+#include "training/native_timer_audio.h"
 #include "shown_home_screen.h"
+#include "support/fake_channel.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -32,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -86,7 +92,11 @@ protected:
         camera.answer("listDevices", cameraListing("authorized", {}));
         camera.answer("listDisplays", ChannelMap{{"displays", ChannelList{}}});
         camera.answer("configureLaserDetector", ChannelMap{{"running", false}, {"status", "Kamera nieuruchomiona"}});
+        for (const char *method : {"prepare", "speakReady", "beep", "cancel"})
+            timerPlayer.answer(QString::fromLatin1(method), ChannelReply::success(true));
         TrainerHomeState::Services seams = services.services();
+        // A run's start signal sounds, so that a run started here goes on.
+        seams.timerAudio = NativeTimerAudio(timerPlayer.channel(), [](const QString &asset) { return asset.toUtf8(); });
         seams.wallClock = [this] { return nextStamp(); };
         seams.fileDialogs = dialogs;
         seams.sceneTransferPrompts = std::make_shared<ExportTheSelectedStage>();
@@ -168,20 +178,23 @@ protected:
         return (name.isEmpty() ? button->objectName() : name).toStdString();
     }
 
-    // A message that stays lies in its own room below the page: no button of the window lies under the bar or is
-    // drawn otherwise for it (the window drawn with and without the bar, its room kept, is the same on every
-    // button), and each of `wholly` is in view from edge to edge and is what a click on its middle reaches.
-    void expectNoButtonUnderTheBar(const QList<QAbstractButton *> &wholly)
+    // A message that stays lies over the page, which keeps the whole window, and over none of its buttons: no
+    // button of the window (of `under` when given: a dialog's, over a page that cannot be used) lies under the bar
+    // or is drawn otherwise for it (the window drawn with and without the bar is the same on every button), and each
+    // of `wholly` is in view from edge to edge and is what a click on its middle reaches.
+    void expectNoButtonUnderTheBar(const QList<QAbstractButton *> &wholly, const QWidget *under = nullptr)
     {
         ASSERT_TRUE(bar().isShowingMessage());
         ASSERT_TRUE(bar().isSticky());
         const QRect barArea = bar().geometry();
-        EXPECT_LT(shell->navigator().geometry().bottom(), barArea.top()) << "the page ends above the bar";
+        EXPECT_EQ(shell->navigator().geometry(), shell->rect()) << "the page keeps the whole window";
         const QImage withBar = test::renderWidget(*shell);
         bar().QWidget::hide();
         const QImage withoutBar = test::renderWidget(*shell);
         bar().QWidget::show();
-        const QList<QAbstractButton *> shown = shownButtons();
+        QList<QAbstractButton *> shown = shownButtons();
+        if (under)
+            shown.removeIf([under](const QAbstractButton *button) { return !under->isAncestorOf(button); });
         ASSERT_FALSE(shown.isEmpty());
         for (QAbstractButton *button : shown) {
             const QRect part = shownPart(button);
@@ -227,7 +240,7 @@ protected:
     }
 
     // The message shown stays (ten seconds on, after clicks on the buttons it would lie over at the bottom of the
-    // window) in a room of its own until its close button, which gives the room back.
+    // window), the section window ending above it, until its close button, which gives the room back.
     void expectItStaysUntilClosed(const QString &text, const QString &screenshot)
     {
         ASSERT_TRUE(bar().isShowingMessage());
@@ -240,15 +253,17 @@ protected:
         test::saveScreenshot(test::renderWidget(*shell), screenshot);
         expectTheHistoryExportsWork("under a message that stays");
         EXPECT_TRUE(bar().isSticky());
+        const int windowHeight = screen->projectionPanel().sectionWindow()->height();
         QTest::mouseClick(bar().closeButton(), Qt::LeftButton);
         test::settle();
         EXPECT_FALSE(bar().isShowingMessage());
-        EXPECT_EQ(shell->navigator().geometry(), shell->rect()) << "the room is given back";
+        EXPECT_GT(screen->projectionPanel().sectionWindow()->height(), windowHeight) << "the room is given back";
     }
 
     QLocale m_languageBefore = AppLanguage::selected().value();
     int m_stamps = 0;
     ScriptedCameraPort camera;
+    test::FakeChannel timerPlayer{ChannelRegistry(), QStringLiteral("velkor/timer")};
     HomeServices services{camera.port()};
     std::shared_ptr<test::ScriptedFileDialogs> dialogs = std::make_shared<test::ScriptedFileDialogs>();
     std::unique_ptr<AppShell> shell;
@@ -279,7 +294,7 @@ TEST_F(HomeMessageBar, aFinishedExportsSuccessGoesAfterFourSecondsAndLetsTheButt
         EXPECT_TRUE(bar().text().startsWith(made.saved)) << bar().text().toStdString();
         EXPECT_FALSE(bar().isSticky());
         EXPECT_FALSE(bar().closeButton()->isVisible());
-        EXPECT_EQ(shell->navigator().geometry(), shell->rect()) << "it holds no room below the page";
+        EXPECT_EQ(shell->navigator().geometry(), shell->rect()) << "the page keeps the whole window";
         letTimePass(3s);
         EXPECT_TRUE(bar().isShowingMessage()) << "shown for its while";
         const int csvBefore = filesLike(QStringLiteral("session_export_*.csv"));
@@ -337,9 +352,69 @@ TEST_F(HomeMessageBar, theProfilesImportsReportAndRefusalStayUntilClosedAndTheBu
                              QStringLiteral("home_message_profiles_import_refused"));
 }
 
-// Wherever the window shows the home, at each size, a message that stays lies over none of its buttons: the stage's
-// control bar (two rows at 1000 px) stays whole and START still starts, the history's exports can be scrolled into
-// view above it, and the centre's cards end above it.
+// A message that stays lies over the stage at 1280x720, which keeps the whole window: the picture is the same but
+// for the message itself, and shown and closed in the middle of a run it moves no target nor changes its size, lays
+// nothing out again and stops nothing.
+TEST_F(HomeMessageBar, aMessageShownAndClosedDuringAStageRunMovesNoTargetAndStopsNothing)
+{
+    home().closeProjectionPanel();
+    test::settle();
+    ProjectionStageView &stage = screen->projectionStage();
+    const auto boxes = [&stage] {
+        QList<QRectF> drawn;
+        for (const PlacedStageTarget &target : stage.placedTargets())
+            drawn.append(target.box);
+        return drawn;
+    };
+    const QList<QRectF> targets = boxes();
+    ASSERT_FALSE(targets.isEmpty());
+    const QImage without = test::renderWidget(*shell);
+    test::saveScreenshot(without, QStringLiteral("home_stage_without_message"));
+
+    importAFileThatIsNoPackage();
+    ASSERT_TRUE(bar().isSticky());
+    const QImage with = test::renderWidget(*shell);
+    test::saveScreenshot(with, QStringLiteral("home_stage_with_message"));
+    EXPECT_EQ(stage.geometry(), shell->rect());
+    EXPECT_EQ(boxes(), targets);
+    // The two pictures, the message's place blotted out of both, are one.
+    const auto blotted = [this](QImage image) {
+        QPainter(&image).fillRect(bar().geometry(), Qt::black);
+        return image;
+    };
+    EXPECT_EQ(blotted(with), blotted(without)) << "nothing of the stage moved for the message";
+
+    const QRect start(stage.controlBar()->controlButton()->mapTo(shell.get(), QPoint(0, 0)),
+                      stage.controlBar()->controlButton()->size());
+    test::clickThroughWindow(*shell, start.center());
+    ASSERT_TRUE(test::waitFor([this] { return home().runControl().run().running; }, 5000));
+    test::settle();
+    const QList<QRectF> running = boxes();
+    const int passes = stage.layoutPasses();
+    const auto expectNothingMoved = [&](const char *when) {
+        SCOPED_TRACE(when);
+        test::settle();
+        EXPECT_EQ(stage.geometry(), shell->rect());
+        EXPECT_EQ(boxes(), running);
+        EXPECT_EQ(stage.layoutPasses(), passes) << "the stage was not laid out again";
+        EXPECT_TRUE(home().runControl().run().running) << "the run goes on";
+    };
+    QTest::mouseClick(bar().closeButton(), Qt::LeftButton);
+    ASSERT_FALSE(bar().isShowingMessage());
+    expectNothingMoved("the message closed mid-run");
+    importAFileThatIsNoPackage();
+    ASSERT_TRUE(bar().isSticky());
+    expectNothingMoved("another shown mid-run");
+    QTest::mouseClick(bar().closeButton(), Qt::LeftButton);
+    expectNothingMoved("that one closed too");
+    home().runControl().resetTraining();
+    test::settle();
+}
+
+// Wherever the window shows the home, at each size, a message that stays lies over none of its buttons: it stands
+// above the stage's control bar (two rows at 1000 px), whose START still starts and whose TIMER / SPLITY opens its
+// dialog above the message; the history's exports can be scrolled into view above it and still export; the centre's
+// cards end above it.
 TEST_F(HomeMessageBar, aMessageThatStaysLiesOverNoButtonOfTheCentreTheStageOrThePanelAtAnySize)
 {
     importAFileThatIsNoPackage();
@@ -356,6 +431,7 @@ TEST_F(HomeMessageBar, aMessageThatStaysLiesOverNoButtonOfTheCentreTheStageOrThe
             expectNoButtonUnderTheBar(historyExportsInView());
             test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_sticky_message_history_%1")
                                                                  .arg(QString::fromStdString(sizeName)));
+            expectTheHistoryExportsWork("above the message");
         }
 
         home().closeProjectionPanel();
@@ -372,6 +448,18 @@ TEST_F(HomeMessageBar, aMessageThatStaysLiesOverNoButtonOfTheCentreTheStageOrThe
             EXPECT_TRUE(test::waitFor([this] { return home().runControl().run().running; }, 5000))
                 << "START above the message starts the run";
             home().runControl().resetTraining();
+            test::settle();
+
+            const QRect splits(controls->splitsButton()->mapTo(shell.get(), QPoint(0, 0)),
+                               controls->splitsButton()->size());
+            test::clickThroughWindow(*shell, splits.center());
+            ASSERT_TRUE(test::waitFor([this] { return shell->overlays().showsModal(); }, 5000))
+                << "TIMER / SPLITY above the message opens its dialog";
+            test::settle();
+            expectNoButtonUnderTheBar({}, shell->overlays().topContent());
+            test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_sticky_message_dialog_%1")
+                                                                 .arg(QString::fromStdString(sizeName)));
+            shell->overlays().closeAll();
             test::settle();
         }
 

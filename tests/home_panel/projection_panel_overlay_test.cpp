@@ -8,6 +8,9 @@
 #include "l10n/app_language.h"
 #include "l10n/language_settings_card.h"
 #include "l10n/tr_text_view.h"
+#include "platform/app_shell.h"
+#include "platform/message_bar.h"
+#include "platform/navigator.h"
 #include "records/coach_summary_card.h"
 #include "records/local_ranking_card.h"
 #include "records/progress_chart_card.h"
@@ -171,19 +174,33 @@ TEST_F(ProjectionPanelOverlayTest, sectionWindowSizeFollowsTheApplicationWindow)
     }
 }
 
-// Below a stage that ends above the window's bottom lies a message's own room: the window is as high as the window
-// less that room allows, and lies whole within the overlay, its header and last cards in view.
-TEST_F(ProjectionPanelOverlayTest, sectionWindowLeavesTheRoomBelowTheStageFree)
+// A message that stays lies over the stage, which keeps the whole window: the section window is as high as the
+// window above the message allows, and lies whole above it, its header and last cards in view; the message closed,
+// the window grows again.
+TEST_F(ProjectionPanelOverlayTest, sectionWindowEndsAboveAMessageThatStays)
 {
-    PanelHost host(QSize(1280, 720));
-    host.stage->setGeometry(0, 0, 1280, 720 - 98);
-    host.overlay->refresh(openAt(PanelSectionId::manual));
-    const QSize maximum = ProjectionPanelOverlay::sectionWindowMaximum(QSize(1280, 720 - 98));
-    EXPECT_EQ(host.overlay->sectionWindow()->size(), maximum);
-    EXPECT_TRUE(host.overlay->rect().contains(host.overlay->sectionWindow()->geometry()));
+    AppShell shell;
+    shell.resize(1280, 720);
+    auto *stage = new QWidget;
+    shell.navigator().setHomePage(stage);
+    auto *overlay = new ProjectionPanelOverlay({}, stage);
+    shell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+    overlay->refresh(openAt(PanelSectionId::manual));
+    const QWidget *window = overlay->sectionWindow();
+    ASSERT_EQ(window->size(), ProjectionPanelOverlay::sectionWindowMaximum(QSize(1280, 720)));
 
-    host.stage->setGeometry(0, 0, 1280, 720);
-    EXPECT_EQ(host.overlay->sectionWindow()->size(), ProjectionPanelOverlay::sectionWindowMaximum(QSize(1280, 720)))
+    shell.messages().showStickyMessage(QStringLiteral("Nie udało się zapisać historii. Wyniki pozostają w pamięci."));
+    const int messageTop = shell.messages().geometry().top();
+    EXPECT_EQ(stage->geometry(), shell.rect());
+    EXPECT_EQ(window->size(),
+              ProjectionPanelOverlay::sectionWindowMaximum(QSize(1280, messageTop - MessageBar::edgeGap)));
+    const QRect inShell(window->mapTo(&shell, QPoint(0, 0)), window->size());
+    EXPECT_LE(inShell.bottom(), messageTop - MessageBar::edgeGap) << "it ends above the message";
+    EXPECT_TRUE(overlay->rect().contains(window->geometry()));
+
+    QTest::mouseClick(shell.messages().closeButton(), Qt::LeftButton);
+    EXPECT_EQ(window->size(), ProjectionPanelOverlay::sectionWindowMaximum(QSize(1280, 720)))
         << "the room given back, the window grows again";
 }
 

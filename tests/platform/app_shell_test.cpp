@@ -1,5 +1,6 @@
 #include "platform/app_shell.h"
 #include "platform/message_bar.h"
+#include "platform/message_bar_clearance.h"
 #include "platform/navigator.h"
 #include "platform/overlay_host.h"
 #include "platform/app_theme.h"
@@ -32,6 +33,12 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *) override { ++clicks; }
 };
+
+// Where `widget` lies in its window.
+QRect inWindow(const QWidget &widget)
+{
+    return {widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()};
+}
 
 QWidget *fixedSizeWidget(QSize size, const QString &name)
 {
@@ -168,9 +175,9 @@ TEST_F(AppShellTest, messageBarDismissesItself)
     EXPECT_TRUE(test::waitFor([&] { return !shell.messages().isShowingMessage(); }, 5000));
 }
 
-// A message that goes by itself lies over the bottom of the page, often over the very button whose work it reports:
-// with or without an action, a click beside its own buttons is the page's, and a button of the page beneath it is
-// pressed and released as if the bar were not there.
+// A message lies over the bottom of the page, often over the very button whose work it reports, and one that stays
+// lies there for long: whatever it shows, a click beside its own buttons is the page's, and a button of the page
+// beneath it is pressed and released as if the bar were not there.
 TEST_F(AppShellTest, aClickBesideTheBarsButtonsReachesThePageBeneath)
 {
     MessageBar &bar = shell.messages();
@@ -189,6 +196,7 @@ TEST_F(AppShellTest, aClickBesideTheBarsButtonsReachesThePageBeneath)
         {"plain", [&] { bar.showMessage(QStringLiteral("Zapisano CSV: /tmp/a.csv")); }, false},
         {"with an action", [&] { bar.showMessage(QStringLiteral("Nie zapisano."), {QStringLiteral("PONÓW"), [] {}}); },
          true},
+        {"sticky", [&] { bar.showStickyMessage(QStringLiteral("Pominięto sceny.")); }, true},
     };
     for (const auto &shown : cases) {
         SCOPED_TRACE(shown.name);
@@ -203,51 +211,136 @@ TEST_F(AppShellTest, aClickBesideTheBarsButtonsReachesThePageBeneath)
         EXPECT_EQ(home->clicks, 1);
         EXPECT_EQ(pressed, 1);
         EXPECT_TRUE(bar.isShowingMessage()) << "a click beside its buttons leaves it";
-        EXPECT_EQ(home->geometry(), shell.rect()) << "it holds no room of its own";
+        EXPECT_EQ(home->geometry(), shell.rect()) << "the page keeps the whole window";
         bar.dismiss();
     }
 }
 
-// A message that stays would hide the bottom of the page for as long as it is left there: while it shows, and
-// while it waits under one that goes by itself, pages and dialogs are laid out above it and nothing lies under it;
-// closed, it gives its room back.
-TEST_F(AppShellTest, aMessageThatStaysHoldsARoomAtTheBottomThatPagesAndDialogsLeaveFree)
+// The page keeps the whole window whatever message shows: the bar lies over it, but stands above the page's marked
+// controls that lie in its column while they show, wherever they move or grow, on the page shown; no marked control
+// lies under it. Controls beside its column, hidden ones and those of pages not shown leave it at the bottom.
+TEST_F(AppShellTest, theMessageLiesOverThePageAndStandsAboveTheControlsItsPageMarked)
 {
     MessageBar &bar = shell.messages();
-    auto *dialog = fixedSizeWidget(QSize(300, 480), QStringLiteral("tall dialog"));
-    shell.overlays().showModal(dialog);
-    QSignalSpy roomChanges(&bar, &MessageBar::heldRoomChanged);
-    const auto expectRoomHeld = [&](const char *when) {
+    const auto markedControl = [&](QRect area, const QString &name) {
+        auto *control = new QPushButton(name, home);
+        control->setGeometry(area);
+        control->show();
+        keepMessagesClearOf(control);
+        return control;
+    };
+    QPushButton *controlBar = markedControl(QRect(24, 600 - 24 - 60, 752, 60), QStringLiteral("START"));
+    markedControl(QRect(0, 600 - 24 - 160, 12, 100), QStringLiteral("beside the column"));
+    markedControl(QRect(300, 100, 200, 40), QStringLiteral("hidden"))->hide();
+    int started = 0;
+    QObject::connect(controlBar, &QPushButton::clicked, [&started] { ++started; });
+    const int atTheBottom = shell.height() - MessageBar::edgeGap - 1;
+    const auto expectAbove = [&](const QWidget *control, const char *when) {
         SCOPED_TRACE(when);
         ASSERT_TRUE(bar.isShowingMessage());
-        EXPECT_EQ(bar.geometry().bottom(), shell.height() - MessageBar::edgeGap - 1);
-        EXPECT_EQ(bar.heldRoom(), bar.height() + 2 * MessageBar::edgeGap);
-        const QRect above(0, 0, shell.width(), shell.height() - bar.heldRoom());
-        EXPECT_EQ(home->geometry(), above);
-        EXPECT_EQ(shell.overlays().geometry(), above);
-        EXPECT_EQ(shell.childAt(QPoint(5, above.bottom() + 1)), nullptr) << "beside the bar, the room is empty";
-        const QRect dialogInShell(dialog->mapTo(&shell, QPoint(0, 0)), dialog->size());
-        EXPECT_FALSE(dialogInShell.intersects(bar.geometry()));
-        EXPECT_TRUE(above.contains(dialogInShell)) << "the dialog is centred above the room";
+        EXPECT_EQ(home->geometry(), shell.rect()) << "the page keeps the whole window";
+        const QRect area(control->mapTo(&shell, QPoint(0, 0)), control->size());
+        EXPECT_EQ(bar.geometry().bottom(), area.top() - MessageBar::edgeGap - 1) << "it stands just above";
+        for (const QPushButton *marked : home->findChildren<QPushButton *>()) {
+            if (marked->isVisible())
+                EXPECT_FALSE(bar.geometry().intersects(QRect(marked->mapTo(&shell, QPoint(0, 0)), marked->size())))
+                    << marked->text().toStdString();
+        }
+        EXPECT_EQ(bar.geometry().left(), shell.width() - 1 - bar.geometry().right()) << "centred";
     };
 
     bar.showStickyMessage(QStringLiteral("Nie udało się zaimportować sceny. Sprawdź plik i wolne miejsce na dysku. "
                                          "Biblioteka nie została zmieniona."));
-    expectRoomHeld("a message that stays");
-    EXPECT_EQ(roomChanges.count(), 1);
+    expectAbove(controlBar, "a message that stays");
+    EXPECT_EQ(bar.stayingArea(), bar.geometry());
+    test::clickThroughWindow(shell, inWindow(*controlBar).center());
+    EXPECT_EQ(started, 1) << "the control works as without the message";
+
+    controlBar->setGeometry(24, 600 - 24 - 110, 752, 110);
+    expectAbove(controlBar, "the control bar wrapped onto a second row");
+    QPushButton *stacked = markedControl(QRect(500, controlBar->y() - 50, 200, 44), QStringLiteral("stacked"));
+    expectAbove(stacked, "a second control stands on the first, in the column");
+    delete stacked;
+    expectAbove(controlBar, "the second control gone");
 
     shell.resize(640, 600);
-    expectRoomHeld("the window made narrower, the text wraps onto more lines");
+    controlBar->setGeometry(24, 600 - 24 - 110, 640 - 48, 110);
+    expectAbove(controlBar, "the window made narrower, the text wraps onto more lines");
+
+    controlBar->hide();
+    EXPECT_EQ(bar.geometry().bottom(), atTheBottom) << "a hidden control leaves the bottom free";
+    controlBar->show();
+    expectAbove(controlBar, "shown again");
+
+    auto *other = new QWidget;
+    shell.navigator().push(other);
+    EXPECT_EQ(bar.geometry().bottom(), atTheBottom) << "the controls of a page not shown count for nothing";
+    shell.navigator().pop();
+    expectAbove(controlBar, "its page shown again");
 
     bar.showMessage(QStringLiteral("Zapisano."), {}, 20);
-    expectRoomHeld("one that goes by itself shows in the room of the one waiting under it");
+    expectAbove(controlBar, "a message that goes by itself");
+    EXPECT_EQ(bar.stayingArea(), bar.geometry()) << "the one that stays waits under it";
     ASSERT_TRUE(test::waitFor([&] { return bar.isSticky(); }, 5000));
-    expectRoomHeld("the one that stays is back");
+    expectAbove(controlBar, "the one that stays is back");
 
     QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
-    EXPECT_EQ(bar.heldRoom(), 0);
+    EXPECT_TRUE(bar.stayingArea().isEmpty());
     EXPECT_EQ(home->geometry(), shell.rect());
-    EXPECT_EQ(shell.overlays().geometry(), shell.rect());
+}
+
+// Dialogs and panels yield to a message that stays: the scrim still covers the whole window, but a dialog is
+// centred above the message, which lies at the bottom while the page beneath cannot be used, and a panel in its
+// column ends above it; one beside the column keeps its size. Closed, the message gives the room back. A message
+// that goes by itself moves nothing.
+TEST_F(AppShellTest, dialogsAndPanelsEndAboveAMessageThatStays)
+{
+    // A panel whose content scrolls: it takes what room it is given, down to its minimum.
+    class ScrollingPanel : public QWidget {
+    public:
+        QSize sizeHint() const override { return {200, 560}; }
+    };
+    MessageBar &bar = shell.messages();
+    auto *controlBar = new QPushButton(QStringLiteral("START"), home);
+    controlBar->setGeometry(24, 600 - 24 - 60, 752, 60);
+    controlBar->show();
+    keepMessagesClearOf(controlBar);
+    auto *inColumn = new ScrollingPanel;
+    inColumn->setMinimumSize(100, 100);
+    auto *beside = new ScrollingPanel;
+    beside->setMinimumSize(30, 100);
+    beside->setMaximumWidth(30);
+    shell.overlays().showPanel(inColumn, Qt::AlignRight | Qt::AlignTop, QMargins(0, 20, 100, 20));
+    shell.overlays().showPanel(beside, Qt::AlignLeft | Qt::AlignTop, QMargins(0, 20, 0, 20));
+    const QRect whole = inWindow(*inColumn);
+    EXPECT_EQ(whole, QRect(800 - 100 - 200, 20, 200, 560));
+    QWidget *dialog = fixedSizeWidget(QSize(300, 420), QStringLiteral("tall dialog"));
+
+    bar.showMessage(QStringLiteral("Zapisano."), {}, 60000);
+    EXPECT_EQ(inWindow(*inColumn), whole) << "a message that goes by itself moves nothing";
+    bar.showStickyMessage(QStringLiteral("Nie udało się zapisać historii. Wyniki pozostają w pamięci."));
+    const QRect message = bar.geometry();
+    EXPECT_LT(message.bottom(), controlBar->y());
+    EXPECT_EQ(inWindow(*inColumn), QRect(whole.topLeft(), QSize(200, message.top() - MessageBar::edgeGap - 20)))
+        << "the panel in the column ends above the message";
+    EXPECT_EQ(inWindow(*beside).size(), QSize(30, 560)) << "the one beside it keeps its size";
+
+    shell.overlays().showModal(dialog);
+    test::settle();
+    const QRect shown = inWindow(*dialog);
+    EXPECT_EQ(bar.geometry().bottom(), shell.height() - MessageBar::edgeGap - 1)
+        << "under a dialog the page's controls count for nothing: the message lies at the bottom";
+    EXPECT_EQ(dialog->parentWidget()->geometry(), shell.rect()) << "the scrim covers the whole window";
+    EXPECT_LE(shown.bottom() + MessageBar::edgeGap, bar.geometry().top() - 1) << "the dialog ends above the message";
+    EXPECT_EQ(shown.center().x(), bar.geometry().center().x());
+    EXPECT_EQ(shown.top(), (bar.geometry().top() - MessageBar::edgeGap - shown.height()) / 2)
+        << "centred in the room above the message";
+
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(inWindow(*dialog), QRect(250, 90, 300, 420)) << "the room given back, the dialog is centred in the window";
+    shell.overlays().close(dialog);
+    EXPECT_EQ(inWindow(*inColumn), whole);
     shell.overlays().closeAll();
 }
 
