@@ -2,12 +2,14 @@
 
 #include "calibration/laser_tuning_panel.h"
 #include "l10n/app_language.h"
+#include "platform/message_bar.h"
 #include "qualification/qit99_geometry.h"
 #include "qualification/qualification_history_dialog.h"
 #include "qualification/qualification_report_dialog.h"
 #include "training/distance_calibration_dialog.h"
 #include "training/target_zoom_store.h"
 #include "training/timer_settings_dialog.h"
+#include "support/widget_probe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,6 +286,52 @@ TEST_F(QualificationScreen, aResizeDuringTheCourseInterruptsItButBeforeTheFirstS
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["status"], "interrupted");
     EXPECT_TRUE(screen->view().hintLabel()->text().contains(QualificationRunHost::resizedText()));
+}
+
+// A message that stays, shown and closed during a stage of the course, lies over the screen, which keeps the whole
+// window: the board neither moves nor changes size, so the size watch has nothing to stop; the stage runs on and
+// counts its shots, and the message stands above the course's controls.
+TEST_F(QualificationScreen, aMessageShownAndClosedDuringTheCourseMovesNoBoardAndStopsNothing)
+{
+    storeSettings(storedSettings());
+    FbiQualificationScreen *screen = open();
+    QualificationRunHost &host = screen->host();
+    startStage(*screen);
+    frame(*screen, 0.5);
+    const QRectF board = host.board();
+    MessageBar &bar = shell.messages();
+    const auto expectNothingMoved = [&](const char *when, std::size_t shots) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(screen->view().geometry(), shell.rect());
+        EXPECT_EQ(host.board(), board);
+        EXPECT_FALSE(host.error());
+        EXPECT_EQ(host.model()->phase(), QualificationPhase::running);
+        EXPECT_EQ(host.model()->shots().size(), shots);
+    };
+
+    bar.showStickyMessage(QStringLiteral("Nie udało się zapisać historii. Wyniki pozostają w pamięci."),
+                          {QStringLiteral("PONÓW"), [] {}});
+    settle();
+    frame(*screen, 0.2);
+    settle();
+    expectNothingMoved("a message that stays shows", 0);
+    const QPushButton *stop = screen->view().stopButton();
+    ASSERT_TRUE(stop->isVisible());
+    EXPECT_LT(bar.geometry().bottom(), stop->parentWidget()->mapTo(&shell, QPoint(0, 0)).y())
+        << "it stands above the controls";
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("qualification_sticky_message"));
+    tap(*screen, onBoard(*screen, boardCentre));
+    settle();
+    expectNothingMoved("a shot under it", 1);
+
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    settle();
+    frame(*screen, 0.2);
+    settle();
+    ASSERT_FALSE(bar.isShowingMessage());
+    tap(*screen, onBoard(*screen, boardCentre));
+    settle();
+    expectNothingMoved("the message closed", 2);
 }
 
 TEST_F(QualificationScreen, closingMidStageStoresTheRunInterruptedAndGivesTheLaserKeyAndHandlerBack)

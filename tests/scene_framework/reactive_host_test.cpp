@@ -5,6 +5,7 @@
 #include "calibration/scene_visual_values.h"
 #include "calibration/training_projection_palette_view.h"
 #include "l10n/translated_literals.h"
+#include "platform/message_bar.h"
 #include "scene_framework/arena_statistics_dialog.h"
 #include "scene_framework/reactive_host_controls_bar.h"
 #include "scene_framework/scene_layer_view.h"
@@ -409,6 +410,57 @@ TEST_F(ReactiveHost, aNewTargetSizeInterruptsTheSeriesAndTheSameSizeChangesNothi
     EXPECT_EQ(state.startController().phase(), TimerStartPhase::idle);
     EXPECT_EQ(storedStatus(state.history(), firstRun), QStringLiteral("interrupted"));
     EXPECT_NEAR(state.zoomStore().value(QStringLiteral("host_test_sessions")), 1.3, 1e-9);
+}
+
+// A message that stays, shown and closed during a live series, lies over the scene, which keeps the whole window:
+// no plate moves or changes size, the series runs on and counts its shots, and the message stands above the run's
+// controls, whose START still works.
+TEST_F(ReactiveHost, aMessageShownAndClosedDuringASeriesMovesNoTargetAndStopsNothing)
+{
+    SteelArenaScreen *screen = openRunning(steelArenaDefinition());
+    ReactiveHostState &state = screen->state();
+    ArenaModel &model = state.model();
+    FakeChannel shotSounds(ChannelRegistry::shared(), QStringLiteral("velkor/camera"));
+    shotSounds.answer(QStringLiteral("playTrainingSound"), ChannelReply::success(true));
+    const QString run = model.id();
+    const QSizeF sceneSize = state.sceneSize();
+    ASSERT_EQ(sceneSize, QSizeF(windowSize));
+    QList<QPointF> plates;
+    for (int plate = 0; plate < SteelArenaModel::plateCount; ++plate)
+        plates.append(plateCentre(*screen, plate));
+    MessageBar &bar = shell.messages();
+    const auto expectNothingMoved = [&](const char *when, std::size_t shots) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(screen->view().geometry(), shell.rect());
+        EXPECT_EQ(state.sceneSize(), sceneSize);
+        for (int plate = 0; plate < SteelArenaModel::plateCount; ++plate)
+            EXPECT_EQ(plateCentre(*screen, plate), plates.at(plate)) << plate;
+        EXPECT_EQ(model.id(), run);
+        EXPECT_FALSE(model.paused());
+        EXPECT_FALSE(model.awaitSignal());
+        EXPECT_EQ(model.shots().size(), shots);
+    };
+
+    bar.showStickyMessage(QStringLiteral("Nie udało się zapisać historii. Wyniki pozostają w pamięci."),
+                          {QStringLiteral("PONÓW"), [] {}});
+    settle();
+    frame(*screen, 0.25);
+    expectNothingMoved("a message that stays shows", 0);
+    QWidget *controls = screen->view().startButton()->parentWidget();
+    ASSERT_TRUE(controls->isVisible());
+    EXPECT_LT(bar.geometry().bottom(), controls->mapTo(&shell, QPoint(0, 0)).y()) << "it stands above the controls";
+    test::saveScreenshot(test::renderWidget(shell), QStringLiteral("reactive_host_sticky_message"));
+    tapPlate(*screen, 0);
+    frame(*screen, 0.25);
+    expectNothingMoved("a plate shot under it", 1);
+
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    settle();
+    frame(*screen, 0.25);
+    ASSERT_FALSE(bar.isShowingMessage());
+    tapPlate(*screen, 1);
+    frame(*screen, 0.25);
+    expectNothingMoved("the message closed", 2);
 }
 
 TEST_F(ReactiveHost, theNewestOpenScreenTakesLaserShotsWhicheverClosesFirst)
