@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""scripts/unity_lanes on small source trees: which files may share a unit, and what it says when two may not."""
+"""scripts/unity_clashes on small source trees: which files may share a unit, and what it says when two may not."""
 
 import contextlib
 import io
@@ -9,12 +9,11 @@ import unittest
 
 from project_script import load_project_script
 
-unity_lanes = load_project_script("unity_lanes")
+unity_clashes = load_project_script("unity_clashes")
 
 
 def run(files):
-    """Writes `files` (path below the root -> text) into a fresh tree and checks it: (exit code, lines printed,
-    lanes)."""
+    """Writes `files` (path below the root -> text) into a fresh tree and checks it: (exit code, lines printed)."""
     with tempfile.TemporaryDirectory() as root:
         for relative, text in files.items():
             path = os.path.join(root, relative)
@@ -23,8 +22,8 @@ def run(files):
                 file.write(text)
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
-            code = unity_lanes.main(["--clashes", root])
-        return code, out.getvalue().splitlines(), unity_lanes.lanes(root)
+            code = unity_clashes.main([root])
+        return code, out.getvalue().splitlines()
 
 
 # Two files of one folder that may share a unit: each form below kept inside its own file.
@@ -62,11 +61,10 @@ int blended(int x) { return blendRows(x); }
 
 
 class CleanTree(unittest.TestCase):
-    def test_passes_silently_with_every_file_in_the_first_lane(self):
-        code, lines, lanes = run(CLEAN)
+    def test_passes_silently(self):
+        code, lines = run(CLEAN)
         self.assertEqual(lines, [])
         self.assertEqual(code, 0)
-        self.assertEqual(lanes, {})
 
 
 class Faults(unittest.TestCase):
@@ -101,30 +99,28 @@ class Faults(unittest.TestCase):
         ]
         for label, files, expected in cases:
             with self.subTest(label):
-                code, lines, lanes = run(files)
+                code, lines = run(files)
                 self.assertEqual(code, 1)
                 self.assertTrue(any(expected in line for line in lines), lines)
-                # The build keeps the two files apart meanwhile: one of them goes to a lane of its own.
-                self.assertEqual(set(lanes.values()), {1})
 
     def test_a_directive_or_macro_is_said_once_with_how_many_files_it_reaches(self):
         files = {f"src/kit/{name}.cpp": "namespace velkor {\n}\n" for name in ("b", "c", "d")}
         files["src/kit/a.cpp"] = "#define LEFT 1\nnamespace velkor {\nusing namespace spans;\n}\n"
-        code, lines, _ = run(files)
+        code, lines = run(files)
         self.assertEqual(code, 1)
         self.assertEqual(len(lines), 2, lines)
         self.assertIn("reaches src/kit/b.cpp in one unit (and 2 more of its folder)", lines[0])
         self.assertIn("reaches src/kit/b.cpp in one unit (and 2 more of its folder)", lines[1])
 
     def test_files_of_different_folders_never_clash(self):
-        code, lines, lanes = run({
+        code, lines = run({
             "src/kit/a.cpp": "namespace {\nint helper() { return 1; }\n}\n#define LEFT 1\n",
             "src/scene/b.cpp": "namespace {\nint helper() { return 2; }\n}\nusing namespace velkor;\n",
         })
-        self.assertEqual((code, lines, lanes), (0, [], {}))
+        self.assertEqual((code, lines), (0, []))
 
     def test_comments_and_texts_hide_nothing_and_show_nothing(self):
-        code, lines, _ = run({
+        code, lines = run({
             "src/kit/a.cpp": '/* using namespace spans;\n#define NOT_A_MACRO */\nconst char *t = "using namespace x;";\n'
                              "// #define NOR_THIS\nint a();\n#define COUNTED 1\n",
             "src/kit/b.cpp": "int b();\n",
