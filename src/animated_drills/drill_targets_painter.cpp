@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace velkor {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 
 QColor mix(QColor from, QColor to, double amount)
 {
@@ -50,7 +50,7 @@ QPainterPath regular(QPointF centre, int n, double size, double innerFactor = 1.
 {
     QPainterPath path;
     for (int k = 0; k < n; ++k) {
-        const double angle = 2 * pi * k / n - pi / 2;
+        const double angle = 2 * std::numbers::pi * k / n - std::numbers::pi / 2;
         const double distance = (k % 2 == 1) ? size * innerFactor : size;
         const QPointF vertex(centre.x() + distance * std::cos(angle), centre.y() + distance * std::sin(angle));
         if (k == 0)
@@ -110,7 +110,7 @@ void drawLeaves(QPainter &painter, QSizeF size, double t)
         const QPointF at = leafAt(i, size, t);
         painter.save();
         painter.translate(at);
-        painter.rotate((i + t) * 180.0 / pi);
+        painter.rotate((i + t) * 180.0 / std::numbers::pi);
         painter.drawEllipse(QRectF(-3, -1.1, 6, 2.2));
         painter.restore();
     }
@@ -551,7 +551,7 @@ void DrillTargetsPainter::paintCommand(QPainter &painter, QSizeF size)
     SportTargetsPainter &steel = material();
     const double r = model.radius(size);
     const double squeeze = model.phase() == DrillPhase::between
-        ? std::max(std::abs(std::cos(pi * model.phaseElapsed() / DrillModel::betweenLength)), 0.025)
+        ? std::max(std::abs(std::cos(std::numbers::pi * model.phaseElapsed() / DrillModel::betweenLength)), 0.025)
         : 1.0;
 
     static_assert(std::tuple_size_v<decltype(m_stands)> == DrillModel::panels);

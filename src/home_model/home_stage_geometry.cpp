@@ -3,10 +3,9 @@
 #include "targets/motion_speed_definition.h"
 #include "targets/target_scoring_engine.h"
 
-#include <QtMath>
-
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace velkor {
 namespace {
@@ -178,7 +177,7 @@ QPointF movingTargetPosition(QSizeF size, int pathIndex, double speedFactor, int
     if (speedFactor > 0.0) {
         // A negative pass count is no pass at all.
         const double runTime = std::clamp(t - delaySeconds, 0.0, std::max(repeats, 0) / speedFactor);
-        phase = M_PI * speedFactor * runTime;
+        phase = std::numbers::pi * speedFactor * runTime;
     }
     QPointF centre(0.68 * w, 0.48 * h);
     switch (std::clamp(pathIndex, 0, 2)) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace velkor {
 
@@ -237,7 +238,7 @@ void ParkingTargetsPainter::paintLeaves(QPainter &painter, QSizeF size)
         const QPointF leaf = leafAt(k, t);
         painter.save();
         painter.translate(leaf.x() * size.width(), leaf.y() * size.height());
-        painter.rotate((0.6 * t + k) * 180 / M_PI);
+        painter.rotate((0.6 * t + k) * 180 / std::numbers::pi);
         painter.drawEllipse(QRectF(-3, -1, 6, 2));
         painter.restore();
     }
