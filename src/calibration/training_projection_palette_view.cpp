@@ -366,7 +366,10 @@ std::optional<PainterPixels> pixelsToLayOn(QPainter &painter, const QImage &pict
 {
     if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.devicePixelRatio() != 1.0)
         return std::nullopt;
-    return painterPixels(painter);
+    std::optional<PainterPixels> pixels = painterPixels(painter);
+    if (!pixels || !pixels->premultipliedRows())
+        return std::nullopt;
+    return pixels;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "platform/painter_pixels.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -41,16 +40,11 @@ bool sameEdge(const QImage &a, const QImage &b, const QRect &area, const QRect &
 
 std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter)
 {
-    QImage *const picture = plainlyPaintedPicture(painter);
-    if (picture == nullptr || picture->devicePixelRatio() != 1.0 || picture->depth() % 8 != 0
-        || painter.hasClipping())
+    // Kept in the picture's pixels: the painter's transform is only part of the key.
+    const std::optional<PainterPixels> pixels = painterPixels(painter, PixelMapping::any);
+    if (!pixels || pixels->writable.isEmpty())
         return std::nullopt;
-    // In device pixels; a widget's paint sets it to the part of the widget repainted, wherever the painter's
-    // transform puts it. No system clip: the drawing could land anywhere.
-    const QRegion clip = painter.paintEngine()->systemClip() & picture->rect();
-    if (clip.isEmpty())
-        return std::nullopt;
-    return Place{picture, clip, clip.boundingRect(), painter.deviceTransform(), QRect()};
+    return Place{pixels->picture, pixels->writable, pixels->writable.boundingRect(), pixels->toDevice, QRect()};
 }
 
 std::optional<DrawnOverPixels::Place> DrawnOverPixels::placeOf(QPainter &painter, const QRectF &bounds)

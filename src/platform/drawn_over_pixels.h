@@ -29,8 +29,8 @@ namespace velkor {
 
 class DrawnOverPixels {
 public:
-    // Where a painter's drawing can land: the picture its raster engine draws into (at pixel ratio 1, full opacity,
-    // source-over) and, in its device pixels, the clip a widget's paint sets, with its bounds.
+    // Where a painter's drawing can land: the picture its raster engine draws into and, in its device pixels, the
+    // part its clips leave (painterPixels), with its bounds.
     struct Place {
         QImage *picture = nullptr;
         QRegion clip;
@@ -40,8 +40,7 @@ public:
         // outermost of them (where the clip leaves them) may have reached past the area, and is not kept.
         QRect reach;
     };
-    // Nothing for a painter that does not draw plainly into a picture, or whose drawing is not bound by a clip of the
-    // picture's pixels (a widget's paint always is).
+    // Nothing for a painter that does not draw plainly into a picture, or whose clips leave none of its pixels.
     static std::optional<Place> placeOf(QPainter &painter);
     // Where a drawing within `bounds` (the painter's coordinates) can land: the device pixels they cover within the
     // clip, with two more on each side, the outermost of which the drawing must leave as they were.

@@ -28,7 +28,7 @@ quint32 LaidVeil::enginePixel(const QColor &colour, double opacity)
 void LaidVeil::lay(QPainter &painter, const QRect &rect, const QColor &colour, double opacity)
 {
     const std::optional<PainterPixels> pixels = painterPixels(painter);
-    if (!pixels) {
+    if (!pixels || !pixels->premultipliedRows()) {
         // The painter's own fill, in bands it keeps on this thread.
         painter.save();
         // Left as it is at full opacity: a painter may carry one from a widget around it.

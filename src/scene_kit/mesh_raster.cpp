@@ -8,9 +8,7 @@
 #include "scene_kit/row_bands.h"
 
 #include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <array>
@@ -481,106 +479,41 @@ void rasteriseOnto(const Target &target, const mesh_spans::RepeatingTexture &tex
 }
 
 
-// The painter's picture when the triangles may be written straight into it over `box` (device pixels): premultiplied
-// ARGB32 or RGB32 not shared with a copy, painted source-over at full opacity with no scaling, and clipped, if at
-// all, to one rectangle that holds the box. Else nothing.
-QImage *directTarget(QPainter &painter, QRect &box)
-{
-    QPaintDevice *device = painter.device();
-    if (device == nullptr || device->devType() != QInternal::Image)
-        return nullptr;
-    auto *image = static_cast<QImage *>(device);
-    if ((image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
-        || !image->isDetached() || image->devicePixelRatio() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1
-        || painter.combinedTransform().type() > QTransform::TxTranslate)
-        return nullptr;
-    QRect inside = box.intersected(image->rect());
-    if (painter.hasClipping()) {
-        const QRegion clip = painter.combinedTransform().map(painter.clipRegion());
-        if (clip.rectCount() != 1)
-            return nullptr;
-        inside = inside.intersected(clip.boundingRect());
-    }
-    box = inside; // empty: nothing of the mesh shows
-    return image;
-}
-
-// The premultiplied picture that a painter set to its identity transform lays its pixels in, a widget's painter
-// drawing into a picture through QWidget::render too: where a picture drawn through it is laid over the pixels under
-// it one to one (a shift of whole pixels, no pixel ratio, full opacity, clipped to at most one rectangle). `shift`
-// takes the painter's device pixels to the picture's, and `clip` is the part of the picture the painter may reach.
+// A picture a widget's painter lays its pixels in, or a painter set to its identity transform (a widget rendered
+// into a picture, as a scene layer is grabbed): where a mesh drawn through it is laid stripe by stripe over the
+// pixels under it, each stripe from a layer of its own. `shift` takes the painter's device pixels to the picture's,
+// and `clip` is the part of the picture the painter may reach.
 struct LaidCanvas {
-    uchar *bits = nullptr; // taken once: the picture's bits() is not for several threads at once
+    uchar *bits = nullptr;
     qsizetype stride = 0;
     QPoint shift;
     QRect clip;
 };
 
-std::optional<LaidCanvas> laidCanvas(QPainter &painter, double ratio)
+// Premultiplied ARGB32 whose writable pixels are one rectangle, or nothing.
+std::optional<LaidCanvas> laidCanvas(const std::optional<PainterPixels> &pixels)
 {
-    QImage *picture = plainlyPaintedPicture(painter);
-    if (picture == nullptr || ratio != 1)
+    if (!pixels || pixels->picture->format() != QImage::Format_ARGB32_Premultiplied
+        || pixels->writable.rectCount() > 1)
         return std::nullopt;
-    const QTransform toPicture = painter.deviceTransform();
-    if (picture->format() != QImage::Format_ARGB32_Premultiplied || !picture->isDetached()
-        || picture->devicePixelRatio() != 1 || toPicture.type() > QTransform::TxTranslate
-        || toPicture.dx() != std::round(toPicture.dx()) || toPicture.dy() != std::round(toPicture.dy()))
-        return std::nullopt;
-    const QPoint shift(int(toPicture.dx()), int(toPicture.dy()));
-    QRect clip = picture->rect();
-    if (painter.hasClipping()) {
-        // A clip of one rectangle of whole pixels gives a region of that rectangle; a path, a rectangle cutting
-        // pixels or several rectangles give another.
-        const QRegion region = painter.clipRegion();
-        if (region.rectCount() > 1
-            || (region.rectCount() == 1 && QRectF(region.boundingRect()) != painter.clipBoundingRect()))
-            return std::nullopt;
-        clip &= region.boundingRect().translated(shift);
-    }
-    // A widget rendered into a picture is clipped to the part asked for, in the picture's pixels.
-    const QRegion system = painter.paintEngine()->systemClip();
-    if (system.rectCount() > 1)
-        return std::nullopt;
-    if (system.rectCount() == 1)
-        clip &= system.boundingRect();
-    return LaidCanvas{picture->bits(), picture->bytesPerLine(), shift, clip};
+    return LaidCanvas{pixels->bits, pixels->bytesPerLine, pixels->origin, pixels->writable.boundingRect()};
 }
 
 // The picture a widget's painter lays its pixels in where QWidget::render draws the widget through a painter that
-// scales it (the light guard's small copy of the window): premultiplied ARGB32 at pixel ratio 1, painted source-over
-// at full opacity, clipped, if at all, to one rectangle. The painter's own transform stops at the widget's pixels,
+// scales it (the light guard's small copy of the window). The painter's own transform stops at the widget's pixels,
 // so triangles drawn there would be rasterised at the widget's size and scaled down after; through the painter's
-// device transform they are drawn in the picture's pixels at once. `shift` is none and `clip` holds the picture's
-// pixels whose centres lie within the clips. None for a painter that does not scale on its way to its picture.
+// device transform they are drawn in the picture's pixels at once. `shift` is none. None for a painter that does not
+// scale on its way to its picture.
 std::optional<LaidCanvas> scaledCanvas(QPainter &painter)
 {
-    QImage *picture = plainlyPaintedPicture(painter);
-    if (picture == nullptr || picture == painter.device())
-        return std::nullopt;
-    if (picture->format() != QImage::Format_ARGB32_Premultiplied || !picture->isDetached()
-        || picture->devicePixelRatio() != 1)
+    const std::optional<PainterPixels> pixels = painterPixels(painter, PixelMapping::scale);
+    if (!pixels || !pixels->redirected)
         return std::nullopt;
     bool invertible = false;
-    const QTransform toPicture = painter.deviceTransform();
-    const QTransform redirection = painter.combinedTransform().inverted(&invertible) * toPicture;
-    if (!invertible || redirection.type() <= QTransform::TxTranslate || toPicture.type() > QTransform::TxScale)
+    const QTransform redirection = painter.combinedTransform().inverted(&invertible) * pixels->toDevice;
+    if (!invertible || redirection.type() <= QTransform::TxTranslate)
         return std::nullopt;
-    QRect clip = picture->rect();
-    if (painter.hasClipping()) {
-        const QRegion region = painter.clipRegion();
-        if (region.rectCount() > 1)
-            return std::nullopt;
-        const QRectF mapped = toPicture.mapRect(QRectF(region.boundingRect()));
-        clip &= QRect(QPoint(int(std::ceil(mapped.left() - 0.5)), int(std::ceil(mapped.top() - 0.5))),
-                      QPoint(int(std::ceil(mapped.right() - 0.5)) - 1, int(std::ceil(mapped.bottom() - 0.5)) - 1));
-    }
-    const QRegion system = painter.paintEngine()->systemClip();
-    if (system.rectCount() > 1)
-        return std::nullopt;
-    if (system.rectCount() == 1)
-        clip &= system.boundingRect();
-    return LaidCanvas{picture->bits(), picture->bytesPerLine(), QPoint(), clip};
+    return laidCanvas(pixels);
 }
 
 // The four device corners of a piece that is one parallelogram under one colour, split along its diagonal into
@@ -812,12 +745,21 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
         return;
     }
 
+    // The mesh maps its corners itself: the painter is read with its own transform set aside, in device pixels.
+    const bool shiftedOnly = painter.combinedTransform().type() <= QTransform::TxTranslate;
+    painter.save();
+    painter.resetTransform();
+    const std::optional<PainterPixels> pixels = ratio == 1 ? painterPixels(painter) : std::nullopt;
+    painter.restore();
+
     // A picture painted source-over, untransformed but for a shift and clipped to at most a rectangle, takes the
     // triangles straight into its pixels (a scene layer kept as a picture does): no layer to clear and lay over.
-    if (auto *image = directTarget(painter, box); image != nullptr) {
+    if (pixels && !pixels->redirected && shiftedOnly && pixels->premultipliedRows()
+        && pixels->writable.rectCount() <= 1) {
+        box &= pixels->writable.boundingRect(); // empty: nothing of the mesh shows
         if (box.isEmpty())
             return;
-        drawInto(image->bits() + box.top() * image->bytesPerLine() + box.left() * 4, image->bytesPerLine(), nullptr);
+        drawInto(pixels->bits + box.top() * pixels->bytesPerLine + box.left() * 4, pixels->bytesPerLine, nullptr);
         return;
     }
 
@@ -825,10 +767,7 @@ void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces)
     // stripe is drawn into a layer of its own and laid over the picture by the thread that drew it, where the
     // raster engine would lay one layer of the whole box on the painting thread. The same bytes: every pixel of
     // a stripe's layer is finished when it is laid.
-    painter.save();
-    painter.resetTransform();
-    const std::optional<LaidCanvas> canvas = laidCanvas(painter, ratio);
-    painter.restore();
+    const std::optional<LaidCanvas> canvas = laidCanvas(pixels);
     if (canvas) {
         box &= canvas->clip.translated(-canvas->shift);
         if (!box.isEmpty())

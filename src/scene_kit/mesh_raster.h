@@ -67,7 +67,7 @@ struct MeshPiece {
 
 // Every piece's triangles in order, modulated by their corner colours, rasterised into one layer over the part of
 // the device they cover, which the painter then lays untransformed (so its clip, opacity and composition mode still
-// apply); straight into the pixels when the device is a plain picture painted source-over (see directTarget). Rows
+// apply); straight into the pixels when the device is a plain picture painted source-over (see painterPixels). Rows
 // of a large area are shared by up to four threads. The span loops are AVX2 ones where cpuPath() allows them, else
 // SSE2 ones (plain ones on a build without SSE2, so a cap below SSE2 takes the SSE2 loops): the same bytes.
 void drawMeshPieces(QPainter &painter, std::span<const MeshPiece> pieces);

@@ -4,9 +4,7 @@
 #include "platform/laid_rows.h"
 #include "platform/painter_pixels.h"
 
-#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
 #include <QTransform>
 
 // The mixing loops are built for AVX2 whatever the build targets, and used only where the processor has it.
@@ -176,40 +174,23 @@ std::optional<QRect> sampledPart(const QImage &picture, const QRectF &source)
 }
 
 // The picture a painter lays its pixels in (a widget's painter drawing into a picture through QWidget::render too)
-// and the part of it its clip leaves, where it maps its coordinates onto the picture by a shift of whole pixels
-// alone, at full opacity and laying pixels over those under them, and clips to one rectangle of whole pixels;
-// nothing otherwise.
+// and the part of it its clips leave, where that is one rectangle and the picture premultiplied ARGB32, the painter
+// moving its coordinates onto the picture by whole pixels alone; nothing otherwise.
 struct Canvas {
-    QImage *picture = nullptr;
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
     QRect clip;
+    QPoint origin; // the picture's pixel of the painter's (0, 0)
 };
 
 std::optional<Canvas> canvasOf(QPainter &painter)
 {
-    QImage *picture = plainlyPaintedPicture(painter);
-    if (picture == nullptr)
+    const std::optional<PainterPixels> pixels = painterPixels(painter);
+    if (!pixels || pixels->picture->format() != QImage::Format_ARGB32_Premultiplied
+        || pixels->writable.rectCount() > 1)
         return std::nullopt;
-    const QTransform toDevice = painter.deviceTransform();
-    if (picture->format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxTranslate
-        || toDevice.dx() != std::round(toDevice.dx()) || toDevice.dy() != std::round(toDevice.dy()))
-        return std::nullopt;
-    QRect clip = picture->rect();
-    if (painter.hasClipping()) {
-        // A clip of one rectangle gives a region of that rectangle; a path or several rectangles give another.
-        const QRegion region = painter.clipRegion();
-        if (region.rectCount() > 1)
-            return std::nullopt;
-        if (region.rectCount() == 1 && QRectF(region.boundingRect()) != painter.clipBoundingRect())
-            return std::nullopt;
-        clip &= toDevice.mapRect(region.boundingRect());
-    }
-    // A widget rendered into a picture clips to the part asked for, in the picture's pixels.
-    const QRegion system = painter.paintEngine()->systemClip();
-    if (system.rectCount() > 1)
-        return std::nullopt;
-    if (system.rectCount() == 1)
-        clip &= system.boundingRect();
-    return Canvas{picture, clip};
+    return Canvas{pixels->bits, pixels->bytesPerLine, pixels->writable.boundingRect(),
+                  pixels->origin};
 }
 
 // The painter cuts a source reaching past the picture's right or bottom edge to the picture, and the target with it
@@ -630,10 +611,8 @@ bool drawScaledRows(QPainter &painter, QRectF target, const QImage &picture, QRe
     if (!sampler)
         return false;
 
-    QImage *const scene = canvas->picture;
-    // The painter writes these very pixels: an image being painted on is never shared, so its bits are its own.
-    uchar *const bits = const_cast<uchar *>(scene->constBits());
-    const qsizetype bytesPerLine = scene->bytesPerLine();
+    uchar *const bits = canvas->bits;
+    const qsizetype bytesPerLine = canvas->bytesPerLine;
     RunRoom &room = runRoom();
     // Beyond the reach of a translucent picture's figure every sample is clear and leaves the scene as it is.
     const QRect reach = opaque ? *laid : figureReach(figure, toDevice, target, source, *laid);
@@ -911,12 +890,11 @@ bool layRuns(QPainter &painter, QPoint at, const QImage &picture, const QRect &s
     const std::optional<Canvas> canvas = canvasOf(painter);
     if (!canvas)
         return false;
-    const QPoint shift = QPoint(qRound(painter.deviceTransform().dx()), qRound(painter.deviceTransform().dy()));
     // From a picture pixel to the scene pixel it is laid on.
-    const QPoint toScene = at + shift - source.topLeft();
+    const QPoint toScene = at + canvas->origin - source.topLeft();
     const QRect laid = source.translated(toScene) & canvas->clip;
-    uchar *const bits = const_cast<uchar *>(canvas->picture->constBits());
-    const qsizetype bytesPerLine = canvas->picture->bytesPerLine();
+    uchar *const bits = canvas->bits;
+    const qsizetype bytesPerLine = canvas->bytesPerLine;
     for (int y = laid.top(); y <= laid.bottom(); ++y) {
         const int row = y - toScene.y();
         const AlphaRun &run = runs[std::size_t(row - source.top())];
