@@ -5,6 +5,7 @@
 #include "sharing/gzip_stream.h"
 #include "sharing/scene_image_check.h"
 #include "sharing/scene_package_format.h"
+#include "sharing/scene_package_text_weights.h"
 #include "targets/stage_picture_source.h"
 
 #include <QFile>
@@ -159,7 +160,8 @@ QByteArray encodeScenePackage(const StageConfiguration &stage, const ScenePackag
         if (text.size() > sp::maxJsonBytes)
             sp::invalid(sp::packageTooLargeText());
         // The reader counts the values of the text against the same limit: what it would refuse is not written.
-        if (countJsonValues(root) > sp::maxJsonValues(text.size()))
+        const sp::TextWeights weights = sp::weighTexts(std::string_view(text.constData(), std::size_t(text.size())));
+        if (countJsonValues(root) > sp::maxJsonValues(weights.pictures))
             sp::invalid(sp::packageTooLargeText());
     }
     std::optional<QByteArray> packed = gzipCompress(text, gzipLevel, sp::maxPackageBytes);

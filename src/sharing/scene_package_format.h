@@ -26,16 +26,15 @@ inline constexpr std::int64_t maxJsonBytes = 96 * mebibyte;        // the JSON t
 // Values in the JSON text of one package, as parseJson counts them: one a value, and one for every
 // jsonTextBytesPerValue (16) bytes of a text. The structure the format's own limits allow comes to about 740,000
 // values: 100 target types of 64 zones with 32 corners each (some 7,300 values a type) and 100 placed targets with
-// their paths. The texts weigh at most a sixteenth of the text they are in; the pictures, base64 texts, are nearly
-// all of it, and 60 MiB of them weigh some 5.2 million.
+// their paths. Its texts, names and rules, weigh little.
 inline constexpr std::size_t maxJsonStructureValues = 1'000'000;
-// The value limit of a package text of `textBytes`: the structure and what its texts may weigh. Every package the
-// limits here allow is read (the largest text is allowed some 7.3 million), while a hostile text of empty lists
-// ("[],[],…", three bytes and some fifty bytes of tree a value) is refused at a million values beyond a sixteenth
-// of its own length: its tree stays within some 50 MB and a few times its bytes.
-constexpr std::size_t maxJsonValues(std::int64_t textBytes)
+// The value limit of a package text whose pictures (the base64 texts of "images", scene_package_text_weights.h)
+// weigh `pictureWeight`: the structure, with every other text weighed in it, and the pictures beyond it. 60 MiB of
+// pictures weigh some 5.2 million; a text that nothing reads gets no room of its own, so a hostile package cannot
+// make the reader build more than a real package's tree beside the text of its pictures.
+constexpr std::size_t maxJsonValues(std::size_t pictureWeight)
 {
-    return maxJsonStructureValues + jsonTextWeight(textBytes > 0 ? static_cast<std::size_t>(textBytes) : 0);
+    return maxJsonStructureValues + pictureWeight;
 }
 inline constexpr std::int64_t maxImageBytes = 20 * mebibyte;       // one image
 inline constexpr std::int64_t maxImagePixels = 24'000'000;         // width × height of one image
@@ -46,6 +45,8 @@ inline constexpr std::int64_t maxImageTotalBytes = 60 * mebibyte;  // all images
 inline constexpr std::int64_t maxImageTotalPixels = 100'000'000;
 inline constexpr std::int64_t maxBase64Characters = 27'962'034;    // one image as text: 4/3 of 20 MiB and a little
 inline constexpr int maxImages = 101;
+// All images of one package as text: 4/3 of 60 MiB, and the padding of each.
+inline constexpr std::int64_t maxBase64TotalCharacters = maxImageTotalBytes / 3 * 4 + 4 * maxImages;
 inline constexpr int maxTargetTypes = 100;
 inline constexpr int maxPlacedTargets = 100;
 inline constexpr int maxNameLength = 160;     // scene, background and target type names

@@ -3,6 +3,7 @@
 #include "l10n/app_version.h"
 #include "sharing/gzip_stream.h"
 #include "sharing/scene_package_format.h"
+#include "sharing/scene_package_text_weights.h"
 
 #include <QFile>
 #include <QStringList>
@@ -71,6 +72,21 @@ void checkHeader(const Json &root)
         sp::invalid(sp::newerAppText(minimumVersion));
 }
 
+// The value limit the package text is parsed with. A text beyond what its field may hold is refused here, by a walk
+// over the bytes, before any of the tree is built: a picture's text longer than one picture's, the pictures longer
+// than all of them may be, or other texts heavier than the structure of a real package.
+std::size_t valueLimitOf(const QByteArray &text)
+{
+    const sp::TextWeights weights = sp::weighTexts(std::string_view(text.constData(), std::size_t(text.size())));
+    if (weights.longestPictureBytes > std::size_t(sp::maxBase64Characters))
+        sp::invalid();
+    if (weights.pictureBytes > std::size_t(sp::maxBase64TotalCharacters))
+        sp::invalid(sp::imagesTooLargeText());
+    if (weights.others > sp::maxJsonStructureValues)
+        sp::invalid(sp::unpackedTooLargeText());
+    return sp::maxJsonValues(weights.pictures);
+}
+
 Json unpackAndCheck(QIODevice &input)
 {
     GzipUnpackResult unpacked = gunzip(input, sp::maxJsonBytes, sp::maxPackageBytes);
@@ -85,7 +101,7 @@ Json unpackAndCheck(QIODevice &input)
         sp::invalid(sp::cannotOpenText());
     }
     // The JSON reader refuses malformed UTF-8 in texts, and any byte above 127 outside them.
-    JsonParseResult parsed = parseJson(unpacked.bytes, sp::maxJsonValues(unpacked.bytes.size()));
+    JsonParseResult parsed = parseJson(unpacked.bytes, valueLimitOf(unpacked.bytes));
     unpacked.bytes = {}; // the text is not needed next to its tree
     if (parsed.tooLarge)
         sp::invalid(sp::unpackedTooLargeText());

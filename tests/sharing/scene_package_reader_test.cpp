@@ -287,6 +287,61 @@ TEST(ScenePackageBomb, aTextOfEmptyListsIsRefusedBeforeItsTreeOutgrowsARealPacka
     }
 }
 
+// Texts only the pictures may hold are refused by a walk over the unpacked bytes, before any tree is built: a
+// long text nothing reads, padding of many small values, and pictures' texts beyond what one picture or all of
+// them may be. Each is some 90 MiB of text in about 100 KB; reading it holds the text and little else, where a
+// tree of the padding took up to 700 MB.
+TEST(ScenePackageBomb, paddingOnlyThePicturesMayHoldIsRefusedBeforeItsTreeIsBuilt)
+{
+    constexpr int mebibyte = 1048576;
+    const QByteArray scene = R"("scene":{},)";
+    const auto repeated = [](const QByteArray &piece) {
+        QByteArray filler;
+        while (filler.size() + piece.size() <= mebibyte)
+            filler += piece;
+        return filler;
+    };
+    const QString unpackedTooLarge = QStringLiteral("Rozpakowana scena jest zbyt duża.");
+    const struct {
+        const char *name;
+        QByteArray head;
+        QByteArray filler; // repeated `mebibytes` times
+        int mebibytes;
+        QByteArray tail;
+        QString expected;
+    } rows[] = {
+        {"textNothingReads", scene + R"("notes":")", QByteArray(mebibyte, 'x'), 95, R"("})", unpackedTooLarge},
+        {"shortTexts", scene + R"("notes":[)", repeated(R"("abcdefghijklmno",)"), 95, R"(""]})", unpackedTooLarge},
+        {"smallObjects", scene + R"("notes":[)", repeated(R"({"k":0},)"), 95, R"({}]})", unpackedTooLarge},
+        {"zeros", scene + R"("notes":[)", repeated("0,"), 95, R"(0]})", unpackedTooLarge},
+        {"onePictureTooLong", scene + R"("images":[")", QByteArray(mebibyte, 'A'), 27, R"("]})", damaged},
+        {"picturesPast60MiB", scene + R"("images":[")", QByteArray(mebibyte - 3, 'A') + R"(",")", 88, R"("]})",
+         QStringLiteral("Obrazy sceny przekraczają łącznie 60 MB.")},
+    };
+    for (const auto &row : rows) {
+        const QString bomb = test::testHome() + QStringLiteral("/%1.vkscene").arg(QLatin1String(row.name));
+        writeStreamedPackage(bomb, bombHead + row.head, row.filler, row.mebibytes, row.tail);
+        ASSERT_LT(QFileInfo(bomb).size(), 256 * 1024) << row.name;
+
+        const ChildReading reading = readInAChild(bomb);
+        EXPECT_EQ(reading.refused, row.expected) << row.name;
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(reading.peakKiB - reading.baseKiB, (row.mebibytes + 16) * 1024)
+            << "memory the read of " << row.name << " took";
+#endif
+    }
+}
+
+// Texts that are no pictures are weighed with the structure, not refused for their length: a description of some
+// megabytes reads.
+TEST(ScenePackageRead, aLongTextThatIsNoPictureStillReads)
+{
+    Json root = header();
+    root["background"] = {{"name", "Tło"}, {"description", std::string(8 * 1048576, 'x')}, {"image", 0}};
+    root["images"] = Json::array({test::tinyPicture().toBase64().toStdString()});
+    EXPECT_EQ(readRootText(root), accepted);
+}
+
 // The cap on values stays above what the format's own limits let a real package hold: 100 custom target types,
 // each with 64 zones of 32 corners, and 100 placed targets with waypoint paths.
 TEST(ScenePackageBomb, theLargestStructureAPackageCanHoldIsRead)
