@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -12,9 +13,11 @@ namespace {
 
 std::mutex jobPoolMutex;
 QThreadPool *jobPoolInstance = nullptr;
+std::atomic<bool> jobPoolEnding{false};
 
 // Runs first as the application goes: the jobs under way end while what they post to still exists, as the global
-// pool's do. A later application makes a pool of its own.
+// pool's do; reads stop at their next piece, writes run to their end. A later application makes a pool of its
+// own.
 void endJobPool()
 {
     QThreadPool *pool = nullptr;
@@ -23,8 +26,10 @@ void endJobPool()
         pool = std::exchange(jobPoolInstance, nullptr);
     }
     if (pool != nullptr) {
+        jobPoolEnding = true;
         pool->waitForDone();
         delete pool;
+        jobPoolEnding = false;
     }
 }
 
@@ -40,6 +45,12 @@ QThreadPool &jobPool()
         qAddPostRoutine(endJobPool);
     }
     return *jobPoolInstance;
+}
+
+void stopReadingAtQuit()
+{
+    if (jobPoolEnding)
+        throw JobStoppedAtQuit();
 }
 
 } // namespace velkor

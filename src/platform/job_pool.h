@@ -7,6 +7,9 @@
 //
 //     QFuture<Json> read = runOnJobPool([file] { return readScenePackageFile(file); });
 //     const Json root = co_await read;
+//
+// The program's end waits for the jobs under way, so that a write lands whole. A long read (a package on a slow
+// stick) calls stopReadingAtQuit between its pieces and ends there instead of holding up the end.
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -23,6 +26,16 @@ namespace velkor {
 // The pool of long jobs, made on first use; the application waits for its jobs as it goes, while it still exists
 // for what they hand back to it. Needs an application.
 QThreadPool &jobPool();
+
+// What a read stopped at the program's end throws; its job ends with it as with any failure.
+class JobStoppedAtQuit : public std::exception {
+public:
+    const char *what() const noexcept override { return "the program ends: the read stops"; }
+};
+
+// Called by a long read between its pieces: once the program has begun to end, throws JobStoppedAtQuit. A write
+// never calls it, so the end waits for every write to land.
+void stopReadingAtQuit();
 
 // Runs `work` on the job pool; its value or exception arrives through the future, which the worker settles itself
 // (a result handed back through the event queue would be dropped with the queue at exit, and an unsettled promise

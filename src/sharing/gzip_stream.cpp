@@ -1,5 +1,7 @@
 #include "sharing/gzip_stream.h"
 
+#include "platform/job_pool.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -157,6 +159,8 @@ GzipUnpackResult gunzip(QIODevice &input, std::int64_t maxOutputBytes, std::int6
     bool sawMember = false;
 
     while (true) {
+        // A package on a slow stick takes minutes: at the program's end the read stops here, between two pieces.
+        stopReadingAtQuit();
         const qint64 got = input.read(in.data(), chunkBytes);
         if (got < 0)
             return damaged(input.errorString());

@@ -27,7 +27,8 @@ struct GzipUnpackResult {
 // Unpacks the gzip stream `input` holds from its current position to its end: one or more gzip members, nothing
 // after them. `tooLarge` as soon as the output passes `maxOutputBytes`, `inputTooLarge` when more than
 // `maxInputBytes` are read (a file that grows while it is read), `damaged` for anything zlib or the device refuses,
-// including a stream that ends early.
+// including a stream that ends early. Throws JobStoppedAtQuit between two pieces once the program ends
+// (job_pool.h).
 GzipUnpackResult gunzip(QIODevice &input, std::int64_t maxOutputBytes, std::int64_t maxInputBytes);
 
 } // namespace velkor

@@ -1,6 +1,7 @@
 #include "sharing/scene_package_reader.h"
 
 #include "l10n/app_version.h"
+#include "platform/job_pool.h"
 #include "sharing/gzip_stream.h"
 #include "sharing/scene_package_format.h"
 #include "sharing/scene_package_text_weights.h"
@@ -133,6 +134,8 @@ Json readScenePackage(QIODevice &input)
         return unpackAndCheck(input);
     } catch (const FormatError &) {
         throw;
+    } catch (const JobStoppedAtQuit &) {
+        throw; // the program ends: nothing is wrong with the package
     } catch (const std::exception &) {
         sp::invalid(sp::cannotOpenText());
     }

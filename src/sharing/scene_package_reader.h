@@ -16,7 +16,8 @@ namespace velkor {
 // the file system's error as it is.
 Json readScenePackageFile(const QString &path);
 
-// The same from an open device, without the check of the file's length.
+// The same from an open device, without the check of the file's length. At the program's end a read still under
+// way stops between two pieces of the file with JobStoppedAtQuit (job_pool.h).
 Json readScenePackage(QIODevice &input);
 
 // Whether `version`, three dot-separated whole numbers, is above the running program's version. Throws

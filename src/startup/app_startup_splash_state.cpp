@@ -6,6 +6,7 @@
 #include "startup/intro_timing.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -18,15 +19,10 @@ namespace {
 // Decoding both plates takes a good part of a second: it runs on the job pool so the first frames keep coming.
 QCoro::Task<IntroPlates> decodeBundledPlates()
 {
-    auto done = std::make_shared<Settlement>();
-    auto plates = std::make_shared<IntroPlates>();
-    jobPool().start([done, plates] {
-        *plates = IntroPlates{CinematicIntroFrame::bundledPlate(false), CinematicIntroFrame::bundledPlate(true)};
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done->settle(); }, Qt::QueuedConnection);
+    QFuture<IntroPlates> decoding = runOnJobPool([] {
+        return IntroPlates{CinematicIntroFrame::bundledPlate(false), CinematicIntroFrame::bundledPlate(true)};
     });
-    SettlementAwaiter decoded{done};
-    co_await decoded;
-    co_return *plates;
+    co_return co_await decoding;
 }
 
 // Both jobs of the preparation, each run to its end whatever it does.

@@ -4,14 +4,8 @@
 #include "platform/job_pool.h"
 #include "targets/stage_picture_source.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPromise>
-
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <memory>
 
 namespace velkor {
 
@@ -108,22 +102,30 @@ QFuture<void> TargetAlphaMask::load(const QString &source)
 
 const TargetAlphaMask *TargetAlphaMaskCache::find(const QString &source) const
 {
+    const std::lock_guard lock(m_mutex);
     const auto found = m_masks.find(source);
     return found == m_masks.end() ? nullptr : &found->second;
 }
 
+qsizetype TargetAlphaMaskCache::size() const
+{
+    const std::lock_guard lock(m_mutex);
+    return static_cast<qsizetype>(m_masks.size());
+}
+
 const TargetAlphaMask &TargetAlphaMaskCache::insert(const QString &source, TargetAlphaMask mask)
 {
+    const std::lock_guard lock(m_mutex);
     return m_masks.try_emplace(source, std::move(mask)).first->second;
 }
 
 namespace {
 
 // Reads and decodes the picture; the decoded frame is released before this returns, whatever happens.
-std::shared_ptr<TargetAlphaMask> decodeMask(const QString &source)
+TargetAlphaMask decodeMask(const QString &source)
 {
     const QImage image = decodeStagePicture(source, isAssetPath(source));
-    return std::make_shared<TargetAlphaMask>(TargetAlphaMask::fromImage(image));
+    return TargetAlphaMask::fromImage(image);
 }
 
 } // namespace
@@ -132,45 +134,9 @@ QFuture<void> TargetAlphaMaskCache::load(const QString &source)
 {
     if (contains(source))
         return QtFuture::makeReadyFuture();
-
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-
-    QObject *home = QCoreApplication::instance();
-    if (home == nullptr) {
-        // No event loop to come back to: decode here.
-        try {
-            insert(source, std::move(*decodeMask(source)));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-        return future;
-    }
-
-    // A long job: off the pool the frames paint on.
-    jobPool().start([this, source, promise, home] {
-        std::shared_ptr<TargetAlphaMask> mask;
-        std::exception_ptr error;
-        try {
-            mask = decodeMask(source);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        // The cache belongs to the user-interface thread; the mask is stored there.
-        QMetaObject::invokeMethod(
-            home,
-            [this, source, promise, mask, error] {
-                if (error)
-                    promise->setException(error);
-                else
-                    insert(source, std::move(*mask));
-                promise->finish();
-            },
-            Qt::QueuedConnection);
-    });
-    return future;
+    // A long job: off the pool the frames paint on. The worker stores the mask itself before it settles the
+    // future, so that a caller finds it as soon as the load has finished.
+    return runOnJobPool([this, source] { insert(source, decodeMask(source)); });
 }
 
 } // namespace velkor

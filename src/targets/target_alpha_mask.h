@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -55,8 +56,7 @@ public:
     // Whether `point` falls on a pixel with alpha of at least opaqueAlpha.
     bool contains(QPointF point, QSizeF boxSize) const;
 
-    // The process-wide cache: created empty on first use, kept for the life of the process. Used on the
-    // user-interface thread only.
+    // The process-wide cache: created empty on first use, kept for the life of the process.
     static TargetAlphaMaskCache &cache();
 
     // Loads `source` (an "assets/…" key or a file path) into the process-wide cache.
@@ -69,7 +69,8 @@ private:
 };
 
 // Masks by picture source, exactly as the source text was passed to load. Entries are never removed or replaced, so
-// a looked-up mask stays valid for as long as the cache lives.
+// a looked-up mask stays valid for as long as the cache lives. Loads store their masks from the worker that decoded
+// them, so every member may be called from any thread.
 class TargetAlphaMaskCache {
 public:
     TargetAlphaMaskCache() = default;
@@ -79,18 +80,19 @@ public:
     // The mask of `source`, or nullptr when it has not been loaded.
     const TargetAlphaMask *find(const QString &source) const;
     bool contains(const QString &source) const { return find(source) != nullptr; }
-    qsizetype size() const { return static_cast<qsizetype>(m_masks.size()); }
+    qsizetype size() const;
 
     // Keeps `mask` under `source` unless a mask is there already (a picture changed on disk after its first load
     // keeps its first mask); returns the mask now cached.
     const TargetAlphaMask &insert(const QString &source, TargetAlphaMask mask);
 
-    // Completes at once when `source` is cached; otherwise reads and decodes it off the user-interface thread and
-    // stores the mask from the user-interface thread. Fails with TargetImageError when the picture cannot be
-    // read or decoded, and then stores nothing, so that a later load tries again. The cache must outlive the load.
+    // Completes at once when `source` is cached; otherwise reads and decodes it on the job pool (job_pool.h) and
+    // completes once the mask is stored. Fails with TargetImageError when the picture cannot be read or decoded,
+    // and then stores nothing, so that a later load tries again. The cache must outlive the load.
     QFuture<void> load(const QString &source);
 
 private:
+    mutable std::mutex m_mutex;
     std::unordered_map<QString, TargetAlphaMask> m_masks;
 };
 

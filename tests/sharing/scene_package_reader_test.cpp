@@ -1,8 +1,11 @@
-// Opening package files: size, stream, format and version checks, a gzip bomb, and a corpus of damaged packages.
+// Opening package files: size, stream, format and version checks, gzip bombs, a read the program's end stops, and a
+// corpus of damaged packages.
 
 #include "sharing/scene_package_codec.h"
 #include "sharing/scene_package_reader.h"
 
+#include "platform/atomic_file.h"
+#include "platform/job_pool.h"
 #include "sharing/gzip_stream.h"
 #include "sharing/scene_package_fixtures.h"
 #include "support/child_process.h"
@@ -15,12 +18,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSemaphore>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace velkor {
 namespace {
@@ -372,6 +380,84 @@ TEST(ScenePackageBomb, theLargestStructureAPackageCanHoldIsRead)
                                             {"motion", {{"waypoints", waypoints}, {"loop", true}}}});
     root["images"] = Json::array({test::tinyPicture().toBase64().toStdString()});
     EXPECT_EQ(readRootText(root), accepted);
+}
+
+// ---- the program's end ---------------------------------------------------------------------------------------------
+
+constexpr const char *quitRole = "quit-during-read";
+
+// An endless gzip stream of stored blocks, a block a read and each after a pause, as from a stick that gives a
+// few megabytes a second: unpacking it to the cap would take half a minute.
+class SlowEndlessPackage : public QIODevice {
+public:
+    SlowEndlessPackage() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_pending.isEmpty()) {
+            QThread::msleep(10);
+            if (m_blocks++ == 0)
+                m_pending = QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10); // a gzip header
+            constexpr quint16 length = 32768;
+            // A stored block, not the last: its type bits, then its length and the length's complement.
+            m_pending += QByteArray(1, '\0');
+            m_pending += char(length & 0xff);
+            m_pending += char(length >> 8);
+            m_pending += char(~length & 0xff);
+            m_pending += char((~length >> 8) & 0xff);
+            m_pending += QByteArray(length, 'x');
+        }
+        const qint64 given = std::min<qint64>(maxSize, m_pending.size());
+        std::memcpy(data, m_pending.constData(), std::size_t(given));
+        m_pending.remove(0, given);
+        return given;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_pending;
+    int m_blocks = 0;
+};
+
+// A package read from a slow stick and a write, both under way when the program ends: the read stops between two
+// of its pieces, and the end waits for the write, which lands after the read stopped.
+TEST(ScenePackageQuit, DISABLED_readAndWriteUnderWayAtTheEnd)
+{
+    if (test::childRole() != QLatin1String(quitRole))
+        GTEST_SKIP();
+    auto readEnded = std::make_shared<QSemaphore>();
+    runOnJobPool([readEnded] {
+        SlowEndlessPackage stick;
+        try {
+            readScenePackage(stick);
+            test::tellParent("read finished");
+        } catch (const JobStoppedAtQuit &) {
+            test::tellParent("read stopped");
+        } catch (const std::exception &error) {
+            test::tellParent(QByteArray("read failed: ") + error.what());
+        }
+        readEnded->release();
+    });
+    runOnJobPool([readEnded, path = test::childArgument()] {
+        readEnded->acquire();
+        test::tellParent(writeFileAtomically(path, "kept") ? "write landed" : "write failed");
+    });
+}
+
+TEST(ScenePackageQuit, aReadStopsAtTheEndBetweenItsPiecesAndAWriteIsWaitedFor)
+{
+    const QString written = test::testHome() + QStringLiteral("/written.vkscene");
+    const auto child = test::startChild(QStringLiteral("ScenePackageQuit.DISABLED_readAndWriteUnderWayAtTheEnd"),
+                                        QString::fromLatin1(quitRole), written);
+    ASSERT_TRUE(child->waitForFinished(test::waitLimit(120000)));
+    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child->exitCode(), 0);
+    const QList<QByteArray> lines = child->readAllStandardOutput().split('\n');
+    EXPECT_TRUE(lines.contains("read stopped")) << "the read ran on past the end";
+    EXPECT_TRUE(lines.contains("write landed")) << "the end left before the write";
+    EXPECT_EQ(test::readBytes(written), QByteArray("kept"));
 }
 
 // ---- corpus ------------------------------------------------------------------------------------------------------
