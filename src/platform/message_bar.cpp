@@ -50,17 +50,18 @@ MessageBar::MessageBar(QWidget *parent)
         if (onAction)
             onAction();
     });
-    connect(m_close, &QPushButton::clicked, this, &MessageBar::dismiss);
+    // Closing one that goes by itself ends only it: a message that stays, waiting beneath, comes back.
+    connect(m_close, &QPushButton::clicked, this, [this] { m_sticky ? dismiss() : timeOut(); });
     hide();
 }
 
-void MessageBar::showMessage(const QString &text, const MessageAction &action, int durationMs)
+void MessageBar::showMessage(const QString &text, const MessageAction &action, int durationMs, CloseButton close)
 {
     // One that stays waits under one that goes, and is shown again when it has gone: not read yet, it was not
     // dismissed.
     if (m_sticky && isVisible())
         m_waitingSticky = Shown{m_text->text(), {m_action->text(), m_onAction}};
-    present(text, action, false);
+    present(text, action, false, close == CloseButton::shown);
     m_timer->start(durationMs);
     emit shown();
 }
@@ -68,20 +69,20 @@ void MessageBar::showMessage(const QString &text, const MessageAction &action, i
 void MessageBar::showStickyMessage(const QString &text, const MessageAction &action)
 {
     m_waitingSticky.reset();
-    present(text, action, true);
+    present(text, action, true, true);
     m_timer->stop();
     emit shown();
 }
 
-void MessageBar::present(const QString &text, const MessageAction &action, bool sticky)
+void MessageBar::present(const QString &text, const MessageAction &action, bool sticky, bool closable)
 {
     m_sticky = sticky;
     m_text->setText(text);
     m_onAction = action.onPressed;
     m_action->setText(action.label);
     m_action->setVisible(!action.label.isEmpty());
-    m_close->setVisible(sticky);
-    setAttribute(Qt::WA_TransparentForMouseEvents, !sticky && action.label.isEmpty());
+    m_close->setVisible(closable);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !closable && action.label.isEmpty());
     show();
     placeInParent();
     raise();

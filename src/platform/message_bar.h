@@ -20,9 +20,10 @@ struct MessageAction {
     std::function<void()> onPressed;
 };
 
-// A short message at the bottom centre of the window with an optional action, dismissing itself after a while - or,
-// for a sticky one, staying with a close button until the user dismisses it or uses its action. A new message
-// replaces the one shown; a sticky one covered by one that goes by itself comes back when that one has gone.
+// A short message at the bottom centre of the window with an optional action, dismissing itself after a while (with
+// a close button to end it sooner, when asked) - or, for a sticky one, staying with a close button until the user
+// dismisses it or uses its action. A new message replaces the one shown; a sticky one covered by one that goes by
+// itself comes back when that one has gone.
 //
 // The bar lies over the page, which keeps the whole window (a projected picture never shrinks or moves for a
 // message): only its buttons take the mouse, and a click, drag or wheel anywhere else on it reaches the page
@@ -36,9 +37,13 @@ public:
     // The gap between the bar and the bottom of its parent, and between the bar and what it stands clear of.
     static constexpr int edgeGap = 16;
 
+    // Whether a message that goes by itself also has a close button, to be dismissed before its time.
+    enum class CloseButton { hidden, shown };
+
     explicit MessageBar(QWidget *parent = nullptr);
 
-    void showMessage(const QString &text, const MessageAction &action = {}, int durationMs = defaultDurationMs);
+    void showMessage(const QString &text, const MessageAction &action = {}, int durationMs = defaultDurationMs,
+                     CloseButton close = CloseButton::hidden);
     // Shows `text` until the user closes it or presses the action.
     void showStickyMessage(const QString &text, const MessageAction &action = {});
     void dismiss();
@@ -51,7 +56,7 @@ public:
     QString text() const;
     QString actionLabel() const;
     QPushButton *actionButton() const { return m_action; }
-    // Shown for sticky messages only.
+    // Shown for sticky messages and for passing ones shown with CloseButton::shown.
     QPushButton *closeButton() const { return m_close; }
 
     // Where the bar lies in its parent while a message that stays shows, or waits under one that goes by itself;
@@ -79,8 +84,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void present(const QString &text, const MessageAction &action, bool sticky);
-    // The time of a message that goes by itself is up.
+    void present(const QString &text, const MessageAction &action, bool sticky, bool closable);
+    // A message that goes by itself has gone: its time is up or its close button was pressed.
     void timeOut();
     // The widget of the window that a mouse event at `globalPoint` would reach if the bar were not there.
     QWidget *widgetBeneath(QPointF globalPoint);

@@ -197,6 +197,12 @@ TEST_F(AppShellTest, aClickBesideTheBarsButtonsReachesThePageBeneath)
         {"with an action", [&] { bar.showMessage(QStringLiteral("Nie zapisano."), {QStringLiteral("PONÓW"), [] {}}); },
          true},
         {"sticky", [&] { bar.showStickyMessage(QStringLiteral("Pominięto sceny.")); }, true},
+        {"with its close button",
+         [&] {
+             bar.showMessage(QStringLiteral("Zapisano scenę."), {}, MessageBar::defaultDurationMs,
+                             MessageBar::CloseButton::shown);
+         },
+         true},
     };
     for (const auto &shown : cases) {
         SCOPED_TRACE(shown.name);
@@ -409,6 +415,35 @@ TEST_F(AppShellTest, stickyMessageStaysWithACloseButtonUntilDismissed)
     EXPECT_FALSE(bar.isShowingMessage());
     bar.showMessage(QStringLiteral("f"), {}, 20);
     EXPECT_TRUE(test::waitFor([&] { return !bar.isShowingMessage(); }, 5000));
+}
+
+// A message that goes by itself may have a close button to end it before its time: pressing it ends that message
+// alone, and one that stays, waiting beneath it, is back as it was.
+TEST_F(AppShellTest, aPassingMessagesCloseButtonEndsItAndBringsBackTheOneThatStays)
+{
+    MessageBar &bar = shell.messages();
+    QSignalSpy dismissed(&bar, &MessageBar::dismissed);
+    int retries = 0;
+    bar.showStickyMessage(QStringLiteral("Nie udało się zapisać historii."), {QStringLiteral("PONÓW"), [&] { ++retries; }});
+    bar.showMessage(QStringLiteral("Zapisano scenę."), {}, MessageBar::defaultDurationMs, MessageBar::CloseButton::shown);
+    EXPECT_FALSE(bar.isSticky());
+    EXPECT_TRUE(bar.findChild<QTimer *>()->isActive()) << "it still goes by itself";
+    ASSERT_TRUE(bar.closeButton()->isVisible());
+
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    EXPECT_TRUE(bar.isShowingMessage());
+    EXPECT_EQ(bar.text(), QStringLiteral("Nie udało się zapisać historii."));
+    EXPECT_TRUE(bar.isSticky());
+    EXPECT_EQ(bar.actionLabel(), QStringLiteral("PONÓW"));
+    EXPECT_EQ(dismissed.count(), 0);
+    QTest::mouseClick(bar.actionButton(), Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+
+    // Alone, it is simply gone.
+    bar.showMessage(QStringLiteral("Dodano scenę."), {}, MessageBar::defaultDurationMs, MessageBar::CloseButton::shown);
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar.isShowingMessage());
+    EXPECT_FALSE(bar.findChild<QTimer *>()->isActive());
 }
 
 TEST_F(AppShellTest, topLayerStaysAboveOverlaysAndMessages)
