@@ -52,7 +52,8 @@ struct HomeViewHooks {
     // Shows `text` until the user dismisses it, with an action when `actionLabel` is not empty; false when nothing
     // could be shown (the home page is not the page on screen).
     std::function<bool(const QString &text, const QString &actionLabel, std::function<void()> action)> stickyMessage;
-    // Shows `text` for a short while, taking no click; false when nothing could be shown (as stickyMessage).
+    // Shows `text` for a short while, with a close button to end it sooner; false when nothing could be shown (as
+    // stickyMessage).
     std::function<bool(const QString &text)> transientMessage;
 };
 

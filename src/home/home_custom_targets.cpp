@@ -52,7 +52,7 @@ QCoro::Task<> HomeStageBuilder::editSelectedCustomTarget()
     QCoro::Task<bool> writing = persistLibraryOrReport();
     const bool written = co_await writing;
     if (self && written)
-        m_notices.sceneTransferMessage(customTargetSavedText);
+        m_notices.passingMessage(customTargetSavedText);
 }
 
 QCoro::Task<> HomeStageBuilder::importTargetFromPath()

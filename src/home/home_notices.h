@@ -23,13 +23,14 @@ public:
     void status(const QString &text);
     // `text` at the bottom of the window for `durationMs`; nothing while no view has handed in its message bar.
     void shortMessage(const QString &text, int durationMs) const;
-    // Shows `text` as it is when the home screen is shown, until the user dismisses it: a failure or a report read
-    // at one's own pace must not go before it is read. The scene transfers' messages are Polish in both languages;
-    // the record exports and the backup import translate theirs before.
+    // Shows `text` as it is when the home screen is shown, until the user dismisses it: a failure, a format error,
+    // a folder to check or a report read at one's own pace must not go before it is read. The scene transfers'
+    // messages are Polish in both languages; the record exports and the backup import translate theirs before.
     void sceneTransferMessage(const QString &text) const;
-    // Shows `text` as it is for a short while when the home screen is shown: a finished export's success, or that a
-    // scene export is under way. It goes by itself and lets clicks through to the controls beneath it (the exports'
-    // own buttons lie under it); a message that stays and was shown before comes back when it has gone.
+    // Shows `text` as it is for a short while when the home screen is shown, with a close button to end it sooner:
+    // a success (an export, an import, a custom target saved, a scene edit applied) or that a scene export is under
+    // way. It lets clicks beside its close button through to the controls beneath it (the exports' own buttons lie
+    // under it); a message that stays and was shown before comes back when it has gone.
     void passingMessage(const QString &text) const;
     // Tells the user once of what a load left out: now, or when the next sticky messages are set.
     void loadNotice(const QString &text);

@@ -41,7 +41,7 @@ TrainerHomeState::TransientMessage homePageTransientMessages(QWidget *page)
         MessageBar *bar = barOfShownPage(page);
         if (!bar)
             return false;
-        bar->showMessage(text);
+        bar->showMessage(text, {}, MessageBar::defaultDurationMs, MessageBar::CloseButton::shown);
         return true;
     };
 }

@@ -12,7 +12,7 @@ namespace velkor {
 // Finds the shell through `page` at every message; shows nothing (false) once the page is gone or while another
 // page covers it.
 TrainerHomeState::StickyMessage homePageMessages(QWidget *page);
-// As homePageMessages, for a message shown the bar's usual while with nothing to press.
+// As homePageMessages, for a message shown the bar's usual while with only its close button to press.
 TrainerHomeState::TransientMessage homePageTransientMessages(QWidget *page);
 
 } // namespace velkor

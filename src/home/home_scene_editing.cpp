@@ -61,7 +61,7 @@ QCoro::Task<> HomeStageBuilder::editCurrentScene()
     loadSelectedTargetChoices();
     emit sceneEdited();
     update();
-    m_notices.sceneTransferMessage(sceneEditAppliedText);
+    m_notices.passingMessage(sceneEditAppliedText);
 }
 
 } // namespace velkor

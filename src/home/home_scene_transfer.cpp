@@ -196,7 +196,7 @@ QCoro::Task<> HomeSceneTransfer::importTrainingLibrary()
                                      std::move((*written)->stages));
         m_notices.status(QString::fromUtf8(st::importedStatus));
         update();
-        m_notices.sceneTransferMessage(st::importedText(*chosen));
+        m_notices.passingMessage(st::importedText(*chosen));
         co_return;
     } catch (const FormatError &error) {
         failure = error.userText();

@@ -157,7 +157,7 @@ public:
         m_notices.showPendingLoadNotices();
     }
     // Shows `text` for a short while on the home page's window, false when nothing could be shown; the view sets it
-    // (homePageTransientMessages). The scene transfers, exports and edits report through it.
+    // (homePageTransientMessages). The successes of the scene transfers, exports and edits are told through it.
     using TransientMessage = std::function<bool(const QString &text)>;
     void setTransientMessages(TransientMessage show) { m_shared.hooks.transientMessage = std::move(show); }
     // Where the state's dialogs open (the new profile's name, a run's summary): the overlay host of the home

@@ -79,9 +79,14 @@ TEST(HomeStageBuilderAlone, aSceneEditReachesTheRunOnlyWhenNoRunIsGoing)
         co_return stage;
     };
     QStringList shown;
+    QStringList stayed;
     BuilderAlone alone(std::move(seams));
-    alone.shared.hooks.stickyMessage = [&shown](const QString &text, const QString &, std::function<void()>) {
+    alone.shared.hooks.transientMessage = [&shown](const QString &text) {
         shown.append(text);
+        return true;
+    };
+    alone.shared.hooks.stickyMessage = [&stayed](const QString &text, const QString &, std::function<void()>) {
+        stayed.append(text);
         return true;
     };
     int edits = 0;
@@ -98,6 +103,7 @@ TEST(HomeStageBuilderAlone, aSceneEditReachesTheRunOnlyWhenNoRunIsGoing)
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(alone.builder.builder().parTimeSeconds, 7.0);
     EXPECT_EQ(shown, QStringList{HomeStageBuilder::sceneEditAppliedText});
+    EXPECT_TRUE(stayed.isEmpty()) << "an applied edit goes by itself";
 }
 
 TEST(HomeNotices, loadNoticesWaitForSomethingToShowThemAndAreToldTogetherOnce)

@@ -14,6 +14,7 @@
 #include "l10n/app_language.h"
 #include "l10n/translated_literals.h"
 #include "platform/app_shell.h"
+#include "platform/atomic_file.h"
 #include "platform/message_bar.h"
 #include "platform/overlay_host.h"
 #include "platform/storage_paths.h"
@@ -24,7 +25,10 @@
 #include "records/shooter_profiles_file.h"
 #include "sharing/scene_package_format.h"
 #include "sharing/scene_transfer_prompts.h"
+#include "sharing/scene_transfer_texts.h"
 #include "stage_view/placed_stage_target.h"
+#include "stages/custom_target_prompts.h"
+#include "stages/library_image_import.h"
 #include "stage_view/projection_stage_view.h"
 #include "stage_view/scene_control_bar_view.h"
 #include "training/native_timer_audio.h"
@@ -37,6 +41,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,6 +55,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velkor {
 namespace {
@@ -70,6 +77,24 @@ public:
     QCoro::Task<std::optional<int>> askExportStage(ExportStageRequest request) override
     {
         co_return request.selectedIndex;
+    }
+};
+
+// Names a picture as proposed and gives it one scoring zone in the editor.
+class AcceptEveryCustomTarget final : public CustomTargetPrompts {
+public:
+    QCoro::Task<std::optional<QString>> askImageName(LibraryImageKind, QString suggestion) override
+    {
+        co_return suggestion;
+    }
+    QCoro::Task<std::optional<TargetTypeDefinition>> editCustomTarget(TargetTypeDefinition type) override
+    {
+        type.name += QStringLiteral(" — własna");
+        CustomTargetRules rules;
+        rules.zones = {CustomTargetZone{QStringLiteral("A"), CustomZoneShape::rectangle, CustomZoneRole::score, 5,
+                                        {0.1, 0.1, 0.5, 0.5}, {}}};
+        type.customRules = rules;
+        co_return type;
     }
 };
 
@@ -100,6 +125,10 @@ protected:
         seams.wallClock = [this] { return nextStamp(); };
         seams.fileDialogs = dialogs;
         seams.sceneTransferPrompts = std::make_shared<ExportTheSelectedStage>();
+        seams.customTargetPrompts = std::make_shared<AcceptEveryCustomTarget>();
+        // The editor gives the stage back as it was given: the edit is applied all the same.
+        seams.editScene = [](StageConfiguration stage, QList<TargetTypeDefinition>, QList<double>,
+                             int) -> QCoro::Task<std::optional<StageConfiguration>> { co_return stage; };
         screen = test::showHomeScreen(shell, std::make_unique<TrainerHomeState>(std::move(seams)), QSize(1280, 720));
         ASSERT_NE(screen, nullptr);
         home().openPanelFromCenter(PanelSectionId::history);
@@ -293,7 +322,7 @@ TEST_F(HomeMessageBar, aFinishedExportsSuccessGoesAfterFourSecondsAndLetsTheButt
         ASSERT_TRUE(bar().isShowingMessage());
         EXPECT_TRUE(bar().text().startsWith(made.saved)) << bar().text().toStdString();
         EXPECT_FALSE(bar().isSticky());
-        EXPECT_FALSE(bar().closeButton()->isVisible());
+        EXPECT_TRUE(bar().closeButton()->isVisible()) << "it can be closed before its time";
         EXPECT_EQ(shell->navigator().geometry(), shell->rect()) << "the page keeps the whole window";
         letTimePass(3s);
         EXPECT_TRUE(bar().isShowingMessage()) << "shown for its while";
@@ -305,6 +334,130 @@ TEST_F(HomeMessageBar, aFinishedExportsSuccessGoesAfterFourSecondsAndLetsTheButt
         EXPECT_EQ(filesLike(QStringLiteral("session_export_*.csv")), csvBefore + 1);
         letTimePass(4s);
         EXPECT_FALSE(bar().isShowingMessage()) << "gone by itself";
+    }
+}
+
+// Each text the home tells on the bar, made the way the user makes it: a success or a notice goes by itself after
+// the bar's while, with a close button to end it sooner; a failure, a format error, a folder to check, the profiles
+// import's report and the history's failed write stay until the user closes them.
+TEST_F(HomeMessageBar, successesAndNoticesGoAfterTheirWhileAndFailuresAndReportsStay)
+{
+    struct Shown {
+        QString text;
+        bool sticky = false;
+        bool closable = false;
+        int durationMs = 0; // the while of one that goes by itself, 0 for one that stays
+    };
+    QList<Shown> shown;
+    QObject recording;
+    QObject::connect(&bar(), &MessageBar::shown, &recording, [&] {
+        const auto *timer = bar().findChild<QTimer *>();
+        shown.append({bar().text(), bar().isSticky(), bar().closeButton()->isVisible(),
+                      timer->isActive() ? timer->interval() : 0});
+    });
+
+    const QString package = StoragePaths::join(test::testHome(), QStringLiteral("IPSC Short.vkscene"));
+    const QString picture = StoragePaths::join(test::testHome(), QStringLiteral("obrazy/tarcza.png"));
+    QImage target(QSize(16, 12), QImage::Format_RGB32);
+    target.fill(Qt::white);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()));
+    ASSERT_TRUE(target.save(picture));
+    // A folder named as a picture: picked, it cannot be read to be copied.
+    const QString folderAsPicture = StoragePaths::join(test::testHome(), QStringLiteral("obrazy/folder.png"));
+    ASSERT_TRUE(QDir().mkpath(folderAsPicture));
+    SessionRecord imported;
+    imported.id = QStringLiteral("s2");
+    imported.status = QStringLiteral("complete");
+    imported.scenarioName = QStringLiteral("IPSC Short");
+    imported.shooterName = QStringLiteral("Ewa");
+    imported.finishedAt = Timestamp{barTestNow - 120'000'000, false};
+    const QByteArray backupWithARun =
+        R"({"version":1,"profiles":[{"id":"b","name":"Ewa","club":"","createdAt":null}],"sessions":[)" +
+        QByteArray::fromStdString(imported.toJson().dump()) + "]}";
+
+    enum Fate { goes, stays };
+    struct Told {
+        QString text; // what the message starts with
+        Fate fate;
+    };
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        QList<Told> told; // in the order shown
+    } rows[] = {
+        {"a scene export",
+         [&] {
+             dialogs->queueAnswer(package);
+             test::await(home().sceneTransfer().exportTrainingLibrary());
+         },
+         {{QString::fromUtf8(scene_transfer::preparingExportText), goes},
+          {scene_transfer::exportedText(QStringLiteral("IPSC Short"), package), goes}}},
+        {"the import of that package",
+         [&] {
+             dialogs->queueAnswer(package);
+             test::await(home().sceneTransfer().importTrainingLibrary());
+         },
+         {{scene_transfer::importedText(QStringLiteral("IPSC Short (import 2)")), goes}}},
+        {"a scene edit", [&] { test::await(home().stageBuilder().editCurrentScene()); },
+         {{HomeStageBuilder::sceneEditAppliedText, goes}}},
+        {"a custom target saved",
+         [&] {
+             dialogs->queueAnswer(picture);
+             test::await(home().stageBuilder().importTargetFromPath());
+         },
+         {{HomeStageBuilder::customTargetSavedText, goes}}},
+        {"a CSV export", [&] { test::await(home().recordKeeper().exportSessionHistory()); },
+         {{localizedLiteral(HomeRecordKeeper::csvExportedText), goes}}},
+        {"the import of a file that is no package", [&] { importAFileThatIsNoPackage(); },
+         {{scene_package::cannotOpenText(), stays}}},
+        {"a picture that cannot be copied",
+         [&] {
+             dialogs->queueAnswer(folderAsPicture);
+             test::await(home().stageBuilder().importTargetFromPath());
+         },
+         {{library_image::copyFailedText(), stays}}},
+        {"a report export where a folder stands",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(StoragePaths::join(
+                 StoragePaths::homeDocumentsFolder(),
+                 sessionExportFileName(SessionExportKind::latestReport, upcomingStamp()))));
+             test::await(home().recordKeeper().exportLatestSessionReport());
+         },
+         {{localizedLiteral(HomeRecordKeeper::exportWriteFailedText), stays}}},
+        {"a profiles import whose history write fails",
+         [&] {
+             const QString backup = StoragePaths::join(test::testHome(), QStringLiteral("backup.json"));
+             test::writeBytes(backup, backupWithARun);
+             dialogs->queueAnswer(backup);
+             const QString history = QFileInfo(HomeRecordKeeper::sessionStorageFile()).fileName();
+             const ScopedAtomicWriteFault fault([history](AtomicWriteStep step, const QString &target) {
+                 return step == AtomicWriteStep::rename && target.endsWith(history);
+             });
+             test::await(home().recordKeeper().importProfilesAndHistory());
+         },
+         {{localizedLiteral(HomeRecordKeeper::backupImportedText), stays},
+          {localizedLiteral(SessionHistoryFile::writeFailedText), stays}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        bar().dismiss();
+        shown.clear();
+        row.make();
+        test::settle();
+        ASSERT_EQ(shown.size(), row.told.size());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(shown[i].text.toStdString());
+            EXPECT_TRUE(shown[i].text.startsWith(row.told[i].text));
+            EXPECT_EQ(shown[i].sticky, row.told[i].fate == stays);
+            EXPECT_TRUE(shown[i].closable) << "it can be closed";
+            EXPECT_EQ(shown[i].durationMs, row.told[i].fate == goes ? MessageBar::defaultDurationMs : 0);
+        }
+        if (std::string_view(row.name) == "a scene edit")
+            test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_message_passing_with_close"));
+        letTimePass(4s);
+        EXPECT_EQ(bar().isShowingMessage(), row.told.last().fate == stays) << "four seconds on";
+        if (bar().isShowingMessage())
+            EXPECT_EQ(bar().text(), shown.last().text);
     }
 }
 
@@ -412,9 +565,9 @@ TEST_F(HomeMessageBar, aMessageShownAndClosedDuringAStageRunMovesNoTargetAndStop
 }
 
 // Wherever the window shows the home, at each size, a message that stays lies over none of its buttons: it stands
-// above the stage's control bar (two rows at 1000 px), whose START still starts and whose TIMER / SPLITY opens its
-// dialog above the message; the history's exports can be scrolled into view above it and still export; the centre's
-// cards end above it.
+// above the stage's control bar (in as many rows as its width needs), whose START still starts and whose TIMER /
+// SPLITY opens its dialog above the message; the history's exports can be scrolled into view above it and still
+// export; the centre's cards end above it.
 TEST_F(HomeMessageBar, aMessageThatStaysLiesOverNoButtonOfTheCentreTheStageOrThePanelAtAnySize)
 {
     importAFileThatIsNoPackage();

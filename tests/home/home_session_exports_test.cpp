@@ -308,7 +308,7 @@ TEST_F(HomeSessionExportsOnScreen, theExportsMessageGoesByItselfAndAClickOnTheBu
     ASSERT_TRUE(bar.isShowingMessage());
     EXPECT_TRUE(bar.text().startsWith(localizedLiteral(HomeRecordKeeper::csvExportedText))) << bar.text().toStdString();
     EXPECT_FALSE(bar.isSticky());
-    EXPECT_FALSE(bar.closeButton()->isVisible());
+    EXPECT_TRUE(bar.closeButton()->isVisible()) << "it can be closed before its time";
     EXPECT_EQ(bar.findChild<QTimer *>()->interval(), MessageBar::defaultDurationMs);
     const QRect csvInShell(csv->mapTo(shell.get(), QPoint(0, 0)), csv->size());
     test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_export_message_over_csv"));
