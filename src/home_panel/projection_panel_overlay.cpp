@@ -1,5 +1,6 @@
 #include "home_panel/projection_panel_overlay.h"
 
+#include "home_model/stage_tap_rules.h"
 #include "home_panel/calibration_setup_card.h"
 #include "home_panel/frosted_panel.h"
 #include "home_panel/panel_section_cards.h"
@@ -399,28 +400,35 @@ void ProjectionPanelOverlay::buildSectionCards()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
+int ProjectionPanelOverlay::topOnStage(int stageWidth)
+{
+    return std::max(panelTop, static_cast<int>(stageTopBarHeight(stageWidth)));
+}
+
 void ProjectionPanelOverlay::place()
 {
     const QSize stage = parentWidget() ? parentWidget()->size() : size();
     const int w = stage.width();
+    const int top = topOnStage(w);
     if (m_marker->isVisibleTo(this)) {
         const QSize marker = m_marker->sizeHint().expandedTo(QSize(160, 42));
-        setGeometry((w - marker.width()) / 2, panelTop + markerTopGap, marker.width(), marker.height());
+        setGeometry((w - marker.width()) / 2, top + markerTopGap, marker.width(), marker.height());
         m_marker->setGeometry(QRect(QPoint(), marker));
         return;
     }
-    const int height = std::max(0, stage.height() - panelTop);
-    setGeometry(0, panelTop, w, height);
+    const int height = std::max(0, stage.height() - top);
+    setGeometry(0, top, w, height);
     m_menu->setGeometry(menuLeft, menuTopGap, menuWidth, std::max(0, height - menuTopGap - menuBottomGap));
     if (!m_window->isVisibleTo(this))
         return;
     const QSize maximum = sectionWindowMaximum(windowSize());
     m_window->setFixedWidth(maximum.width());
-    // As high as the column needs, up to the maximum; the column scrolls beyond it.
+    // As high as the column needs, up to the maximum and to the overlay's own height (below a top bar of two rows
+    // the maximum can be more); the column scrolls beyond it.
     const int inner = maximum.width() - 32;
     QLayout *column = m_content->layout();
     const int needed = (column->hasHeightForWidth() ? column->heightForWidth(inner) : column->sizeHint().height()) + 32;
-    const int windowHeight = std::min(maximum.height(), needed);
+    const int windowHeight = std::min({maximum.height(), needed, height});
     m_window->setFixedHeight(windowHeight);
     const int aboveMessage = height - stayingMessageReach(parentWidget() ? parentWidget() : this);
     m_window->setGeometry((w - maximum.width()) / 2, std::max(0, (aboveMessage - windowHeight) / 2), maximum.width(),

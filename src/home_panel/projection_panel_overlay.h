@@ -70,8 +70,10 @@ public:
         std::function<void()> onShowProjectionSectionWindow;
     };
 
-    // The stage's top bar keeps this band free.
+    // The band at the top of the stage that the overlay leaves to the top bar: 86 px, or the bar's own height where
+    // it is higher (its two rows below 1040 px of width), so that every control of the bar stays in reach.
     static constexpr int panelTop = 86;
+    static int topOnStage(int stageWidth);
     static constexpr int menuWidth = 245;
 
     explicit ProjectionPanelOverlay(Callbacks callbacks, QWidget *parent = nullptr);

@@ -156,21 +156,27 @@ TEST_F(ProjectionPanelOverlayTest, sectionWindowSizeFollowsTheApplicationWindow)
         QSize window;
         int width;
         int maxHeight;
+        int top;         // of the overlay: below the top bar, whose two rows below 1040 px are 120 px high
+        int tallHeight;  // of a window whose cards need more than the maximum
     };
-    for (const Row &row : {Row{{1000, 600}, 904, 504}, Row{{300, 400}, 320, 420}, Row{{1920, 1080}, 1240, 720},
-                           Row{{1280, 800}, 1184, 704}}) {
+    for (const Row &row : {Row{{1000, 600}, 904, 504, 120, 480}, Row{{300, 400}, 320, 420, 120, 280},
+                           Row{{1920, 1080}, 1240, 720, 86, 720}, Row{{1280, 800}, 1184, 704, 86, 704},
+                           Row{{1000, 720}, 904, 624, 120, 600}}) {
         SCOPED_TRACE(row.window.width());
         EXPECT_EQ(ProjectionPanelOverlay::sectionWindowMaximum(row.window), QSize(row.width, row.maxHeight));
         PanelHost host(row.window);
-        // The manual is far taller than any window: it fills the greatest height and scrolls.
+        // The manual is far taller than any window: it fills the greatest height the overlay has room for, below
+        // the top bar, and scrolls.
         host.overlay->refresh(openAt(PanelSectionId::manual));
-        EXPECT_EQ(host.overlay->sectionWindow()->size(), QSize(row.width, row.maxHeight));
+        EXPECT_EQ(host.overlay->geometry(), QRect(0, row.top, row.window.width(), row.window.height() - row.top));
+        EXPECT_EQ(host.overlay->sectionWindow()->size(), QSize(row.width, row.tallHeight));
         EXPECT_EQ(host.overlay->sectionWindow()->geometry().center().x(), host.overlay->rect().center().x());
+        EXPECT_GE(host.overlay->sectionWindow()->geometry().top(), 0) << "it starts below the top bar";
         EXPECT_GT(host.overlay->sectionScroll()->verticalScrollBar()->maximum(), 0);
         // The contact section needs less: the window is as high as its cards.
         host.overlay->refresh(openAt(PanelSectionId::contact));
         EXPECT_EQ(host.overlay->sectionWindow()->width(), row.width);
-        EXPECT_LE(host.overlay->sectionWindow()->height(), row.maxHeight);
+        EXPECT_LE(host.overlay->sectionWindow()->height(), row.tallHeight);
     }
 }
 
