@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,23 +42,6 @@ void styleOutlined(QPushButton &button)
 }
 
 } // namespace records_card
-
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    // It may be cut down to its ellipsis.
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")), QLabel::minimumSizeHint().height()};
-}
-
-void ElidedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    painter.setFont(font());
-    painter.drawText(contentsRect(), static_cast<int>(alignment()),
-                     fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
-}
 
 InfoRow::InfoRow(const QString &label, const QString &value, QWidget *parent)
     : QWidget(parent), m_label(new TrText(label, this)), m_value(new TrText(value, this))

@@ -3,6 +3,7 @@
 // Building blocks of the history section's cards: the card frame and title, the label/value line and the small
 // outlined action button.
 
+#include "platform/elided_label_view.h"
 #include "platform/wrap_row_layout.h"
 
 #include <QFrame>
@@ -33,19 +34,6 @@ QIcon standardIcon(QStyle::StandardPixmap icon);
 void styleOutlined(QPushButton &button);
 
 } // namespace records_card
-
-// A one-line label whose text is cut with an ellipsis when the label is narrower than it.
-class ElidedLabel : public QLabel {
-    Q_OBJECT
-
-public:
-    explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
-
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // A label on the left and a bold value on the right, both shown through the literal table, so a value equal to a
 // catalogue literal (the default profile name "Strzelec") is translated too.

@@ -5,6 +5,7 @@
 #include "l10n/translated_literals.h"
 #include "platform/app_palette.h"
 #include "platform/app_style.h"
+#include "platform/elided_label_view.h"
 #include "platform/wrap_row_layout.h"
 #include "scene_framework/arena_session_figures.h"
 #include "scene_framework/arena_shot_table_view.h"
@@ -29,9 +30,13 @@ const char *const ringNote =
 const char *const splitNote = "Split = odstęp od poprzedniego strzału, także po pudle. Pierwszy strzał liczony od startu.";
 const char *const emptyText = "Po pierwszym strzale zobaczysz czas i pełną listę splitów.";
 
-QLabel *label(const QString &text, int pixels, const QColor &colour, QWidget *parent, bool bold = false)
+constexpr int sideMargin = 20;
+constexpr int tileMinimumWidth = 150;
+
+template <typename Label = QLabel>
+Label *label(const QString &text, int pixels, const QColor &colour, QWidget *parent, bool bold = false)
 {
-    auto *result = new QLabel(text, parent);
+    auto *result = new Label(text, parent);
     QFont font = result->font();
     font.setPixelSize(pixels);
     font.setBold(bold);
@@ -57,9 +62,12 @@ QWidget *tile(const ArenaMetricTile &metric, QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
-    column->addWidget(label(localizedLiteral(metric.caption), 10, AppPalette::mutedText, box, true));
-    column->addWidget(label(metric.value, 19, AppPalette::text, box, true));
-    box->setFixedSize(std::max(150, box->sizeHint().width()), 60);
+    column->addWidget(label<ElidedLabel>(localizedLiteral(metric.caption), 10, AppPalette::mutedText, box, true));
+    column->addWidget(label<ElidedLabel>(metric.value, 19, AppPalette::text, box, true));
+    // As wide as its texts, at least 150 px, and no wider than the view (fitTiles): a long value, an outcome told
+    // in words, is cut there with an ellipsis.
+    box->setMinimumWidth(tileMinimumWidth);
+    box->setFixedHeight(60);
     return box;
 }
 
@@ -141,7 +149,7 @@ void ArenaSessionDetails::rebuild()
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("sessionDetailsContent"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 20);
+    column->setContentsMargins(sideMargin, 16, sideMargin, 20);
     column->setSpacing(14);
 
     if (!m_session.hasResults()) {
@@ -163,6 +171,7 @@ void ArenaSessionDetails::rebuild()
     for (const ArenaMetricTile &metric : arenaMetricTiles(catalogue, m_session))
         tileRows->addWidget(tile(metric, tiles));
     m_tiles = tiles;
+    fitTiles();
     column->addWidget(tiles);
 
     if (const std::optional<ArenaDetailsTable> encounters = arenaEncounterTable(catalogue, m_session))
@@ -195,6 +204,21 @@ void ArenaSessionDetails::rebuild()
     column->addWidget(m_shotTable);
     column->addStretch(1);
     setWidget(content);
+}
+
+void ArenaSessionDetails::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fitTiles();
+}
+
+void ArenaSessionDetails::fitTiles()
+{
+    if (!m_tiles)
+        return;
+    const int room = std::max(tileMinimumWidth, viewport()->width() - 2 * sideMargin);
+    for (QWidget *box : m_tiles->findChildren<QWidget *>(QStringLiteral("metricTile"), Qt::FindDirectChildrenOnly))
+        box->setMaximumWidth(room);
 }
 
 } // namespace velkor

@@ -36,8 +36,13 @@ public:
     // The tiles as "caption: value" lines, in the order shown.
     QStringList tileTexts() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
+    // Keeps each tile within the view's width.
+    void fitTiles();
 
     ArenaSession m_session;
     bool m_live;

@@ -4,6 +4,7 @@
 #include "l10n/qstring_print.h"
 #include "platform/app_shell.h"
 #include "platform/atomic_file.h"
+#include "platform/elided_label_view.h"
 #include "platform/json_io.h"
 #include "platform/overlay_host.h"
 #include "scene_framework/arena_history.h"
@@ -232,6 +233,43 @@ TEST_F(ArenaStatisticsDialogTest, historyOfEveryScoringModeByDay)
     EXPECT_EQ(dialog->tabBar()->tabText(1), QStringLiteral("TRAINING HISTORY"));
     EXPECT_TRUE(view->summaryLabel()->text().startsWith(QStringLiteral("5 runs  •  5 completed  •  23 shots")));
     shot(QStringLiteral("steel_arena_statistics_history_english"));
+}
+
+// In a window 1000 px wide the history's details are narrower than an outcome told in words: its tile ends at the
+// view's edge with the outcome cut there by an ellipsis, and every other tile lies whole in the view.
+TEST_F(ArenaStatisticsDialogTest, aLongOutcomeIsCutWithAnEllipsisAtTheEdgeOfTheDetails)
+{
+    showShell(1000, 720);
+    SteelArenaModel model;
+    auto history = storeWith({test::sessionOf({.outcome = QStringLiteral("reached_player"),
+                                               .id = QStringLiteral("walk_1"),
+                                               .sceneName = QStringLiteral("City Walk"),
+                                               .modeLabel = QStringLiteral("Spacer"),
+                                               .scoringMode = QStringLiteral("survival"),
+                                               .startedAt = test::localTime(2026, 3, 7, 9),
+                                               .shots = test::shotsAt({1.0, 2.2}, {0, std::nullopt})})});
+    ArenaStatisticsDialog *dialog = openDialog(model, *history, true);
+    ASSERT_TRUE(dialog);
+    ArenaSessionDetails *details = dialog->historyView()->details();
+    ASSERT_TRUE(details);
+    shot(QStringLiteral("steel_arena_statistics_history_long_outcome_1000x720"));
+
+    const QString outcome = QStringLiteral("PRZEGRANA — przeciwnik dotarł do gracza");
+    ASSERT_TRUE(details->tileTexts().contains(QStringLiteral("WYNIK RUNDY: ") + outcome)) << "the whole text is kept";
+    const QRect view(details->viewport()->mapTo(&shell, QPoint(0, 0)), details->viewport()->size());
+    bool found = false;
+    for (QWidget *tile : details->findChildren<QWidget *>(QStringLiteral("metricTile"))) {
+        const QRect inWindow(tile->mapTo(&shell, QPoint(0, 0)), tile->size());
+        EXPECT_LE(inWindow.right(), view.right()) << "a tile runs past the view's right edge";
+        for (ElidedLabel *text : tile->findChildren<ElidedLabel *>()) {
+            if (text->text() != outcome)
+                continue;
+            found = true;
+            EXPECT_TRUE(text->shownText().endsWith(u'…')) << text->shownText().toStdString();
+            EXPECT_TRUE(outcome.startsWith(text->shownText().chopped(1))) << text->shownText().toStdString();
+        }
+    }
+    EXPECT_TRUE(found) << "the outcome's tile is narrower than its text at this size";
 }
 
 TEST_F(ArenaStatisticsDialogTest, narrowBodyPicksRunsFromADropDown)
