@@ -52,8 +52,7 @@ struct AppPalette {
     static constexpr QColor divider = paletteRgb(0x2c343e);     // a rule between rows
     static constexpr QColor gridLine = paletteRgb(0x333c47);    // a table's or calendar's lines, a disabled fill
 
-    // The red of calibration (a missing calibration, its controls, the projected calibration's cancel) and of a
-    // delete; the light red of an error text.
+    // The red of calibration (a missing calibration, its controls) and of a delete; the light red of an error text.
     static constexpr QColor danger = paletteRgb(0xe53935);
     static constexpr QColor error = paletteRgb(0xff8a80);
 
@@ -118,8 +117,9 @@ struct AppPalette {
     static constexpr QColor themeOnHighlight = paletteRgb(0x422c00);
     static constexpr QColor themeDisabledText = paletteRgb(0x6b6358);
 
-    // The projected calibration look: the ring of a seen hit (also the marks of the manual points) and the grey
-    // test button beside the red cancel (danger); its crosses are neutral.
+    // The projected calibration look: the ring of a seen hit (also the marks of the manual points) and the grey of
+    // the button that ends a hit test (the same button is a run's ANULUJ, gold as the main actions); its crosses
+    // are neutral.
     static constexpr QColor projectionRing = paletteRgb(0x69f0ae);
     static constexpr QColor projectionButton = paletteRgb(0x424242);
 
