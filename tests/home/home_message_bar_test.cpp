@@ -34,6 +34,7 @@
 #include "training/native_timer_audio.h"
 #include "shown_home_screen.h"
 #include "support/fake_channel.h"
+#include "support/record_builders.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -365,12 +366,9 @@ TEST_F(HomeMessageBar, successesAndNoticesGoAfterTheirWhileAndFailuresAndReports
     // A folder named as a picture: picked, it cannot be read to be copied.
     const QString folderAsPicture = StoragePaths::join(test::testHome(), QStringLiteral("obrazy/folder.png"));
     ASSERT_TRUE(QDir().mkpath(folderAsPicture));
-    SessionRecord imported;
-    imported.id = QStringLiteral("s2");
-    imported.status = QStringLiteral("complete");
+    SessionRecord imported = test::bareRecord(QStringLiteral("s2"), barTestNow / 1'000'000 - 120);
     imported.scenarioName = QStringLiteral("IPSC Short");
     imported.shooterName = QStringLiteral("Ewa");
-    imported.finishedAt = Timestamp{barTestNow - 120'000'000, false};
     const QByteArray backupWithARun =
         R"({"version":1,"profiles":[{"id":"b","name":"Ewa","club":"","createdAt":null}],"sessions":[)" +
         QByteArray::fromStdString(imported.toJson().dump()) + "]}";
