@@ -41,25 +41,40 @@ namespace {
 std::mutex faultMutex;
 ScopedAtomicWriteFault::Hook faultHook;
 ScopedFileReadRace::Hook readRaceHook;
+ScopedFileReadFault::Hook readFaultHook;
+
+// Puts `hook` in `slot` under the lock the steps read it with; gives the one it replaces.
+template <typename Hook>
+Hook swapHook(Hook &slot, Hook hook)
+{
+    std::lock_guard lock(faultMutex);
+    return std::exchange(slot, std::move(hook));
+}
+
+// A copy of the hook in `slot`, taken under the lock and called outside it: a hook may wait.
+template <typename Hook>
+Hook currentHook(const Hook &slot)
+{
+    std::lock_guard lock(faultMutex);
+    return slot;
+}
 
 bool injectedFault(AtomicWriteStep step, const QString &target)
 {
-    ScopedAtomicWriteFault::Hook hook;
-    {
-        std::lock_guard lock(faultMutex);
-        hook = faultHook;
-    }
+    const ScopedAtomicWriteFault::Hook hook = currentHook(faultHook);
     return hook && hook(step, target);
+}
+
+// The error number a test makes a read step fail with; 0 for none.
+int injectedReadFault(FileReadStep step, const QString &path, qint64 bytesRead)
+{
+    const ScopedFileReadFault::Hook hook = currentHook(readFaultHook);
+    return hook ? hook(step, path, bytesRead) : 0;
 }
 
 [[maybe_unused]] void injectedReadRace(const QString &path)
 {
-    ScopedFileReadRace::Hook hook;
-    {
-        std::lock_guard lock(faultMutex);
-        hook = readRaceHook;
-    }
-    if (hook)
+    if (const ScopedFileReadRace::Hook hook = currentHook(readRaceHook))
         hook(path);
 }
 
@@ -322,15 +337,18 @@ QString asideDestination(const QString &path, QStringView label, std::int64_t no
     return destination;
 }
 
-// Copies `from` to the new file `to` a piece at a time and flushes it: the copy is on the disk before the file it
-// keeps is replaced. A failed copy leaves nothing at `to`.
+// Copies `from` to `to` a piece at a time and flushes it: the copy is on the disk before the file it keeps is
+// replaced. It is written as a temporary of `from` and renamed to `to` once whole, so that a copy cut short - a
+// kill, a full disk, a quit that left the write - is never found under the copy's name, and the next load of `from`
+// sweeps what was left. A failed copy leaves nothing.
 bool copyFlushed(const QString &from, const QString &to, QString &error)
 {
     QFile source(from);
-    QFile copy(to);
+    const QString temporary = uniqueTemporaryPath(from);
+    QFile copy(temporary);
     const auto failed = [&](const QString &why) {
         copy.close();
-        QFile::remove(to);
+        QFile::remove(temporary);
         error = QStringLiteral("cannot keep %1 aside as %2: %3").arg(from, to, why);
         return false;
     };
@@ -345,6 +363,8 @@ bool copyFlushed(const QString &from, const QString &to, QString &error)
             return failed(source.errorString());
         if (read == 0)
             break;
+        if (injectedFault(AtomicWriteStep::copyAside, from))
+            return failed(QStringLiteral("injected failure"));
         if (copy.write(piece.constData(), read) != read)
             return failed(copy.errorString());
     }
@@ -353,6 +373,10 @@ bool copyFlushed(const QString &from, const QString &to, QString &error)
     copy.close();
     if (copy.error() != QFileDevice::NoError)
         return failed(copy.errorString());
+    std::error_code renameError;
+    std::filesystem::rename(toFilesystemPath(temporary), toFilesystemPath(to), renameError);
+    if (renameError)
+        return failed(describe(renameError));
     return true;
 }
 
@@ -395,9 +419,7 @@ KeptAside keepAsideForRename(const QString &written)
         }
     }
     QString copyError;
-    if (injectedFault(AtomicWriteStep::copyAside, written))
-        kept.result = WriteResult::failure(QStringLiteral("cannot keep %1 aside: injected failure").arg(written));
-    else if (!copyFlushed(written, destination, copyError))
+    if (!copyFlushed(written, destination, copyError))
         kept.result = WriteResult::failure(copyError);
     else
         kept.at = destination;
@@ -513,6 +535,14 @@ FileReadResult unreadableFile(const QString &error)
     return result;
 }
 
+// The system refused to open or read the file: what it holds is not known.
+FileReadResult refusedRead(const QString &error)
+{
+    FileReadResult result = unreadableFile(error);
+    result.ioError = true;
+    return result;
+}
+
 QString tooLargeText(const QString &path, qint64 maxBytes)
 {
     return QStringLiteral("%1 is larger than %2 bytes").arg(path, QString::number(maxBytes));
@@ -531,9 +561,21 @@ QString errnoText(const QString &path, int error)
     return QStringLiteral("cannot read %1: %2").arg(path, describe(std::error_code(error, std::generic_category())));
 }
 
-// ::read that starts again when a signal interrupts it.
-ssize_t readRetrying(int descriptor, char *into, qint64 bytes)
+// The read refused with `error`, told as the system tells it. A link in a loop is what is there, not a refusal.
+FileReadResult refusedRead(const QString &path, int error)
 {
+    if (error == ELOOP)
+        return unreadableFile(errnoText(path, error));
+    return refusedRead(errnoText(path, error));
+}
+
+// ::read that starts again when a signal interrupts it. `done` is what the file gave so far.
+ssize_t readRetrying(int descriptor, const QString &path, qint64 done, char *into, qint64 bytes)
+{
+    if (const int injected = injectedReadFault(FileReadStep::read, path, done)) {
+        errno = injected;
+        return -1;
+    }
     for (;;) {
         const ssize_t count = ::read(descriptor, into, static_cast<size_t>(bytes));
         if (count >= 0 || errno != EINTR)
@@ -555,9 +597,9 @@ FileReadResult readOpenFile(int descriptor, const QString &path, qint64 sizeAtOp
                 return unreadableFile(tooLargeText(path, maxBytes));
             bytes.resize(std::min(total * 2, maxBytes + 1));
         }
-        const ssize_t count = readRetrying(descriptor, bytes.data() + total, bytes.size() - total);
+        const ssize_t count = readRetrying(descriptor, path, total, bytes.data() + total, bytes.size() - total);
         if (count < 0)
-            return unreadableFile(errnoText(path, errno));
+            return refusedRead(path, errno);
         if (count == 0)
             break;
         total += count;
@@ -575,9 +617,9 @@ FileReadResult readOpenFileInPieces(int descriptor, const QString &path, qint64 
     QByteArray piece(filePieceBytes, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const ssize_t count = readRetrying(descriptor, piece.data(), piece.size());
+        const ssize_t count = readRetrying(descriptor, path, total, piece.data(), piece.size());
         if (count < 0)
-            return unreadableFile(errnoText(path, errno));
+            return refusedRead(path, errno);
         if (count == 0)
             break;
         total += count;
@@ -612,7 +654,7 @@ FileReadResult readRegularFile(const QString &path, qint64 maxBytes, const FileP
     for (int look = 1; ::stat(name.constData(), &info) != 0; ++look) {
         const int error = errno;
         if (error != ENOENT && error != ENOTDIR)
-            return unreadableFile(errnoText(path, error));
+            return refusedRead(path, error);
         injectedReadRace(path);
         struct stat entry {};
         if (::lstat(name.constData(), &entry) != 0)
@@ -633,14 +675,16 @@ FileReadResult readRegularFile(const QString &path, qint64 maxBytes, const FileP
     if (info.st_size > maxBytes)
         return unreadableFile(tooLargeText(path, maxBytes));
 
+    if (const int injected = injectedReadFault(FileReadStep::open, path, 0))
+        return refusedRead(path, injected);
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         const int error = errno;
-        return error == ENOENT ? missing : unreadableFile(errnoText(path, error));
+        return error == ENOENT ? missing : refusedRead(path, error);
     }
     FileReadResult result;
     if (::fstat(descriptor, &info) != 0)
-        result = unreadableFile(errnoText(path, errno));
+        result = refusedRead(path, errno);
     else if (!S_ISREG(info.st_mode))
         result = unreadableFile(notRegularText(path, info.st_mode));
     else if (info.st_size > maxBytes)
@@ -664,15 +708,24 @@ FileReadResult readRegularFile(const QString &path, qint64 maxBytes, const FileP
         return unreadableFile(QStringLiteral("%1 is not a regular file").arg(path));
     if (info.size() > maxBytes)
         return unreadableFile(tooLargeText(path, maxBytes));
+    const auto injected = [&path](FileReadStep step, qint64 done) {
+        const int error = injectedReadFault(step, path, done);
+        return error == 0 ? QString()
+                          : QString::fromLocal8Bit(std::error_code(error, std::generic_category()).message());
+    };
+    if (const QString refused = injected(FileReadStep::open, 0); !refused.isEmpty())
+        return refusedRead(refused);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return unreadableFile(file.errorString());
+        return refusedRead(file.errorString());
     if (take) {
         qint64 total = 0;
         for (;;) {
+            if (const QString refused = injected(FileReadStep::read, total); !refused.isEmpty())
+                return refusedRead(refused);
             const QByteArray piece = file.read(filePieceBytes);
             if (file.error() != QFileDevice::NoError)
-                return unreadableFile(file.errorString());
+                return refusedRead(file.errorString());
             if (piece.isEmpty())
                 break;
             total += piece.size();
@@ -685,9 +738,11 @@ FileReadResult readRegularFile(const QString &path, qint64 maxBytes, const FileP
         result.status = FileReadResult::Status::ok;
         return result;
     }
+    if (const QString refused = injected(FileReadStep::read, 0); !refused.isEmpty())
+        return refusedRead(refused);
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return unreadableFile(file.errorString());
+        return refusedRead(file.errorString());
     if (bytes.size() > maxBytes)
         return unreadableFile(tooLargeText(path, maxBytes));
     FileReadResult result;
@@ -786,11 +841,7 @@ MoveAsideResult copyFileAside(const QString &path, QStringView label, qint64 max
     return result;
 }
 
-ScopedAtomicWriteFault::ScopedAtomicWriteFault(Hook hook)
-{
-    std::lock_guard lock(faultMutex);
-    m_previous = std::exchange(faultHook, std::move(hook));
-}
+ScopedAtomicWriteFault::ScopedAtomicWriteFault(Hook hook) : m_previous(swapHook(faultHook, std::move(hook))) {}
 
 ScopedAtomicWriteFault::ScopedAtomicWriteFault(AtomicWriteStep step)
     : ScopedAtomicWriteFault(Hook([step](AtomicWriteStep current, const QString &) { return current == step; }))
@@ -799,20 +850,21 @@ ScopedAtomicWriteFault::ScopedAtomicWriteFault(AtomicWriteStep step)
 
 ScopedAtomicWriteFault::~ScopedAtomicWriteFault()
 {
-    std::lock_guard lock(faultMutex);
-    faultHook = std::move(m_previous);
+    swapHook(faultHook, std::move(m_previous));
 }
 
-ScopedFileReadRace::ScopedFileReadRace(Hook hook)
+ScopedFileReadFault::ScopedFileReadFault(Hook hook) : m_previous(swapHook(readFaultHook, std::move(hook))) {}
+
+ScopedFileReadFault::~ScopedFileReadFault()
 {
-    std::lock_guard lock(faultMutex);
-    m_previous = std::exchange(readRaceHook, std::move(hook));
+    swapHook(readFaultHook, std::move(m_previous));
 }
+
+ScopedFileReadRace::ScopedFileReadRace(Hook hook) : m_previous(swapHook(readRaceHook, std::move(hook))) {}
 
 ScopedFileReadRace::~ScopedFileReadRace()
 {
-    std::lock_guard lock(faultMutex);
-    readRaceHook = std::move(m_previous);
+    swapHook(readRaceHook, std::move(m_previous));
 }
 
 ReplaceResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,

@@ -86,6 +86,10 @@ struct FileReadResult {
     Status status = Status::missing;
     QByteArray bytes;
     QString error; // for `unreadable`
+    // For `unreadable`: the system refused the read (no access, an input/output error), so what the file holds is
+    // not known and may be whole; a store writes nothing over it. Otherwise what is there is no file to read (a
+    // folder, a device, a file past `maxBytes`).
+    bool ioError = false;
 
     bool ok() const { return status == Status::ok; }
 };
@@ -143,9 +147,10 @@ struct ReplaceResult : WriteResult {
 // Writes `bytes` over `path` like writeFileAtomically; when the file there could not be read
 // (`currentUnreadable`), it is kept as "<path>.bad-<file-name stamp>" so that what it held is never lost to the new
 // write. It is kept only once the new bytes are on the disk, just before their rename, and stays in place until
-// that rename (a second name for it, or a copy where the file system has no links; anything but a regular file is
-// renamed aside): a write that fails, is killed or is left before its rename leaves the file where it was, and one
-// that cannot keep it (a full disk with no links) fails and leaves it there too.
+// that rename (a second name for it, or a copy where the file system has no links, written through a temporary and
+// renamed to its name once whole; anything but a regular file is renamed aside): a write that fails, is killed or is
+// left before its rename leaves the file where it was and no copy cut short, and one that cannot keep it (a full
+// disk with no links) fails and leaves it there too.
 ReplaceResult replaceUnreadableAndWrite(const QString &path, bool currentUnreadable, const QByteArray &bytes,
                                         const AtomicWriteOptions &options = {});
 
@@ -154,7 +159,8 @@ ReplaceResult replaceUnreadableAndWrite(const QString &path, bool currentUnreada
 // writeFileAtomically fail as if the system had refused it.
 
 // linkAside and copyAside are the two ways replaceUnreadableAndWrite keeps the file it replaces: a failed link is
-// followed by a copy, and a failed copy fails the write.
+// followed by a copy, and a failed copy fails the write. copyAside is asked before each piece of the copy is
+// written, so that a test can cut the copy part way.
 enum class AtomicWriteStep { createFolders, openTemporary, write, flush, linkAside, copyAside, rename };
 
 class ScopedAtomicWriteFault {
@@ -168,6 +174,25 @@ public:
     ~ScopedAtomicWriteFault();
     ScopedAtomicWriteFault(const ScopedAtomicWriteFault &) = delete;
     ScopedAtomicWriteFault &operator=(const ScopedAtomicWriteFault &) = delete;
+
+private:
+    Hook m_previous;
+};
+
+// Tests run as root, where permission bits stop no read; this seam makes the opening of a file, or one of its reads,
+// fail as the system would.
+enum class FileReadStep { open, read };
+
+class ScopedFileReadFault {
+public:
+    // Called before each step with the bytes of the file read so far; an error number (EACCES, EIO, …) makes that
+    // step fail with it, 0 lets it go.
+    using Hook = std::function<int(FileReadStep step, const QString &path, qint64 bytesRead)>;
+
+    explicit ScopedFileReadFault(Hook hook);
+    ~ScopedFileReadFault();
+    ScopedFileReadFault(const ScopedFileReadFault &) = delete;
+    ScopedFileReadFault &operator=(const ScopedFileReadFault &) = delete;
 
 private:
     Hook m_previous;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -113,12 +114,53 @@ TEST(FileReading, onlyRegularFilesWithinTheLimitAreRead)
             EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.errorWords))) << read.error.toStdString();
             EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
             EXPECT_TRUE(read.bytes.isEmpty());
+            EXPECT_FALSE(read.ioError) << "what is there is no file to read";
             EXPECT_EQ(readFileBytes(path), std::nullopt);
         } else if (c.status == FileReadResult::Status::ok) {
             EXPECT_EQ(read.bytes.size(), QFileInfo(path).size());
             EXPECT_EQ(readFileBytes(path), read.bytes);
         }
     }
+}
+
+// The system refuses a read - no access, an input/output error, at the open or part way through - and the reader
+// tells it apart from what is no file to read: the file may be whole, and a store leaves it as it is.
+TEST(FileReading, aReadTheSystemRefusesIsToldApartFromNoFileToRead)
+{
+    const QString path = pathIn(QStringLiteral("refused/session_history.json"));
+    test::writeBytes(path, QByteArray(2 * filePieceBytes + 10, 'x'));
+    struct Case {
+        const char *name;
+        FileReadStep step;
+        qint64 after; // the step fails once this much was read
+        int error;
+    };
+    const Case cases[] = {
+        {"no access at the open", FileReadStep::open, 0, EACCES},
+        {"an input/output error at the open", FileReadStep::open, 0, EIO},
+        {"an input/output error part way", FileReadStep::read, filePieceBytes, EIO},
+        {"no access part way", FileReadStep::read, filePieceBytes, EACCES},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedFileReadFault refused([&](FileReadStep step, const QString &target, qint64 bytesRead) {
+            return target == path && step == c.step && bytesRead >= c.after ? c.error : 0;
+        });
+        qint64 taken = 0;
+        const FileReadResult inPieces = readFileInPieces(path, file_size_limit::sessionHistory, [&](std::string_view piece) {
+            taken += static_cast<qint64>(piece.size());
+            return true;
+        });
+        EXPECT_EQ(taken, c.after) << "what came before the refusal was handed on";
+        const FileReadResult whole = readFile(path, file_size_limit::sessionHistory);
+        for (const FileReadResult &read : {inPieces, whole}) {
+            EXPECT_EQ(read.status, FileReadResult::Status::unreadable);
+            EXPECT_TRUE(read.ioError);
+            EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
+            EXPECT_TRUE(read.bytes.isEmpty());
+        }
+    }
+    EXPECT_TRUE(readFile(path, file_size_limit::sessionHistory).ok()) << "the fault has gone with its scope";
 }
 
 TEST(FileReading, theLimitIsTheCallersAndCountsEveryByte)
