@@ -21,6 +21,7 @@
 #include "records/session_history_card.h"
 #include "records/session_history_file.h"
 #include "shown_home_screen.h"
+#include "support/record_builders.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/widget_probe.h"
@@ -47,18 +48,11 @@ using test::ScriptedCameraPort;
 
 constexpr std::int64_t exportTime = 1'765'710'123'456'789;
 
+// A run stored a minute before the export, its one hit 1.5 s in.
 SessionRecord storedRun(const QString &id, int score, double totalTime)
 {
-    SessionRecord made;
-    made.id = id;
-    made.status = QStringLiteral("complete");
-    made.scenarioName = QStringLiteral("IPSC Short");
-    made.shooterName = QStringLiteral("Ala");
-    made.finishedAt = Timestamp{exportTime - 60'000'000, false};
-    made.totalTime = totalTime;
-    made.score = score;
-    made.shots = {ShotRow{.number = 1, .time = 1.5, .split = 1.5, .points = score, .zone = "A", .isHit = true}};
-    return made;
+    return test::oneHitRun(id, Timestamp{exportTime - 60'000'000, false}, QStringLiteral("complete"), score, totalTime,
+                           1.5);
 }
 
 class HomeSessionExportsTest : public ::testing::Test {

@@ -41,22 +41,10 @@ namespace {
 using test::cameraListing;
 using test::HomeServices;
 using test::namesOf;
+using test::oneHitRun;
 using test::profile;
 using test::ScriptedCameraPort;
-
-SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, const QString &status = "complete")
-{
-    SessionRecord made;
-    made.id = id;
-    made.status = status;
-    made.scenarioName = QStringLiteral("IPSC Short");
-    made.shooterName = QStringLiteral("Ala");
-    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
-    made.totalTime = 2.0;
-    made.score = 5;
-    made.shots = {ShotRow{.number = 1, .time = 2.0, .split = 2.0, .points = 5, .zone = "A", .isHit = true}};
-    return made;
-}
+using test::secondsAfterEpoch;
 
 QStringList idStatuses(const QList<SessionRecord> &records)
 {
@@ -251,7 +239,7 @@ TEST_F(HomeStateProfilesTest, theChosenShooterLivesInMemoryOnlyAndEveryStartSele
     EXPECT_EQ(test::readBytes(HomeRecordKeeper::shooterProfilesFile()), stored);
     EXPECT_EQ(QDir(HomeStageLibrary::stageStorageDirectoryPath()).entryList(QDir::Files), filesBefore)
         << "choosing writes no file";
-    state->recordKeeper().keepRunRecord(record("run", 100));
+    state->recordKeeper().keepRunRecord(oneHitRun("run", secondsAfterEpoch(100)));
     EXPECT_EQ(state->recordKeeper().sessionsShown().value(0).shooterName, "Ewa")
         << "the run is recorded under the chosen shooter";
     expectTheNextStartSelectsAla();
@@ -336,14 +324,15 @@ TEST_F(HomeStateProfilesTest, aFailedWriteKeepsTheNewProfileSelectedAndOffersARe
 TEST_F(HomeStateProfilesTest, importedProfilesReplaceTheListAndRecordsMergeWithMemoryWinning)
 {
     test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
-                     SessionHistoryFile::serialize({record("mine", 300, "complete"), record("older", 100)}));
+                     SessionHistoryFile::serialize({oneHitRun("mine", secondsAfterEpoch(300), "complete"),
+                                                    oneHitRun("older", secondsAfterEpoch(100))}));
     start();
     TrainerHomeStateProbe::records(*state).selectedShooterIndex = 0;
     ASSERT_EQ(idStatuses(state->recordKeeper().sessionsShown()), (QStringList{"mine/complete", "older/complete"}));
 
     import(backupOf({profile("a", "Ala"), profile("b", "Ola")},
-                    {record("mine", 999, "interrupted"), record("newest", 400), record("oldest", 50),
-                     SessionRecord{.id = "empty"}}));
+                    {oneHitRun("mine", secondsAfterEpoch(999), "interrupted"), oneHitRun("newest", secondsAfterEpoch(400)),
+                     oneHitRun("oldest", secondsAfterEpoch(50)), SessionRecord{.id = "empty"}}));
 
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Ala", "Ola"})) << "the default profile is replaced too";
     EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 0);
@@ -442,7 +431,7 @@ TEST_F(HomeStateProfilesTest, aBackupWithoutProfilesKeepsThemWhileItsSessionsMer
     start();
     showDialogsInAWindow();
     addAnswering(QStringLiteral("Ola"));
-    import(backupOf({}, {record("r1", 100)}));
+    import(backupOf({}, {oneHitRun("r1", secondsAfterEpoch(100))}));
     EXPECT_EQ(namesOf(profiles()), (QStringList{"Strzelec", "Ola"}));
     EXPECT_EQ(state->recordKeeper().records().selectedShooterIndex, 1) << "kept profiles keep their selection";
     EXPECT_EQ(idStatuses(state->recordKeeper().sessionsShown()), QStringList{"r1/complete"});
@@ -460,7 +449,8 @@ TEST_F(HomeStateProfilesTest, aBackupWithoutProfilesKeepsThemWhileItsSessionsMer
 
 TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
 {
-    test::writeBytes(HomeRecordKeeper::sessionStorageFile(), SessionHistoryFile::serialize({record("kept", 100)}));
+    test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
+                     SessionHistoryFile::serialize({oneHitRun("kept", secondsAfterEpoch(100))}));
     test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
     start();
     const QByteArray profilesBefore = test::readBytes(HomeRecordKeeper::shooterProfilesFile());
@@ -490,7 +480,8 @@ TEST_F(HomeStateProfilesTest, aDamagedBackupChangesNothingAndSaysSo)
 // next start refused: the profiles were lost from view.
 TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNothingAndSaysSo)
 {
-    test::writeBytes(HomeRecordKeeper::sessionStorageFile(), SessionHistoryFile::serialize({record("kept", 100)}));
+    test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
+                     SessionHistoryFile::serialize({oneHitRun("kept", secondsAfterEpoch(100))}));
     test::writeBytes(HomeRecordKeeper::shooterProfilesFile(), ShooterProfilesFile::serialize({profile("1", "Ala")}));
     start();
     const QByteArray profilesBefore = test::readBytes(HomeRecordKeeper::shooterProfilesFile());
@@ -503,7 +494,7 @@ TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNo
         crowd.append(member);
     }
     ASSERT_GT(ShooterProfilesFile::serialize(crowd).size(), file_size_limit::shooterProfiles);
-    import(backupOf(crowd, {record("r1", 200)}));
+    import(backupOf(crowd, {oneHitRun("r1", secondsAfterEpoch(200))}));
 
     EXPECT_EQ(messages, QStringList{localizedLiteral(HomeRecordKeeper::backupTooLargeText)});
     EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"});
@@ -516,7 +507,7 @@ TEST_F(HomeStateProfilesTest, aBackupWhoseProfilesTheirFileCouldNotHoldChangesNo
 TEST_F(HomeStateProfilesTest, entriesThatAreNoProfileOrRecordArePassedOverAndTheUserIsTold)
 {
     start();
-    QByteArray backup = backupOf({profile("a", "Ala")}, {record("r1", 100)});
+    QByteArray backup = backupOf({profile("a", "Ala")}, {oneHitRun("r1", secondsAfterEpoch(100))});
     backup.replace("\"profiles\": [", "\"profiles\": [7, ").replace("\"sessions\": [", "\"sessions\": [\"x\", ");
     import(backup);
     EXPECT_EQ(namesOf(profilesInFile()), QStringList{"Ala"});
@@ -545,7 +536,7 @@ TEST_F(HomeStateProfilesTest, whatTheImportTakesOnlyInPartStaysInTheUnchangedBac
     start();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray backup = backupOf({profile("a", "Ala")}, {record("r1", 100)});
+        QByteArray backup = backupOf({profile("a", "Ala")}, {oneHitRun("r1", secondsAfterEpoch(100))});
         ASSERT_TRUE(backup.contains(c.from));
         backup.replace(c.from, c.to);
         messages.clear();
@@ -635,7 +626,7 @@ TEST_F(HomeStateProfilesTest, aFailedProfilesWriteStillWritesTheMergedHistory)
         ScopedAtomicWriteFault fault([](AtomicWriteStep step, const QString &target) {
             return step == AtomicWriteStep::rename && target.endsWith(QLatin1String("shooter_profiles.json"));
         });
-        import(backupOf({profile("a", "Ala")}, {record("r1", 100)}));
+        import(backupOf({profile("a", "Ala")}, {oneHitRun("r1", secondsAfterEpoch(100))}));
     }
     EXPECT_EQ(namesOf(profiles()), QStringList{"Ala"}) << "the imported profiles stay in memory";
     EXPECT_FALSE(QFile::exists(HomeRecordKeeper::shooterProfilesFile()));
@@ -648,9 +639,9 @@ TEST_F(HomeStateProfilesTest, aFailedProfilesWriteStillWritesTheMergedHistory)
 TEST_F(HomeStateProfilesTest, theSummaryOpensOnTheHostTheViewHandsIn)
 {
     start();
-    state->recordKeeper().showSceneSession(record("r1", 100)); // no host yet: nothing happens
+    state->recordKeeper().showSceneSession(oneHitRun("r1", secondsAfterEpoch(100))); // no host yet: nothing happens
     showDialogsInAWindow();
-    state->recordKeeper().showSceneSession(record("r1", 100));
+    state->recordKeeper().showSceneSession(oneHitRun("r1", secondsAfterEpoch(100)));
     QWidget *dialog = shell->overlays().topContent();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->objectName(), "sessionSummaryDialog");

@@ -19,15 +19,7 @@ namespace {
 
 using test::localTime;
 using test::stageRecord;
-
-ShotRow tableShot(int number, double time, double split, int points, const QString &zone,
-                 ShotAttachment attachedTo = ShotAttachment::screen)
-{
-    ShotRow row = test::shotRow(number, time, split, points, zone);
-    row.isHit = points != 0;
-    row.attachment = attachedTo;
-    return row;
-}
+using test::tableShot;
 
 TEST(ShotTableCellsTest, eachCellFollowsItsFormat)
 {

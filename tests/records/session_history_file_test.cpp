@@ -37,18 +37,7 @@ namespace velkor {
 namespace {
 
 using test::idsOf;
-
-SessionRecord record(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
-{
-    SessionRecord made = test::bareRecord(id, finishedAtSeconds, shots);
-    made.scenarioName = QStringLiteral("IPSC Short");
-    made.shooterName = QStringLiteral("Strzelec");
-    made.totalTime = 2.0;
-    made.score = 5 * shots;
-    for (ShotRow &row : made.shots)
-        row.points = 5;
-    return made;
-}
+using test::scoredRecord;
 
 QByteArray jsonOf(const SessionRecord &made)
 {
@@ -236,15 +225,15 @@ WholeTextRecords recordsOfWholeText(const QByteArray &bytes)
 // text's walk reads it. Space before the records moves the first piece's end over the bytes of them.
 TEST_F(SessionHistoryFileTest, aFileReadInPiecesReadsAsItsWholeText)
 {
-    SessionRecord tricky = record("q\"],[{}\\", 200, 3);
+    SessionRecord tricky = scoredRecord("q\"],[{}\\", 200, 3);
     tricky.scenarioName = QStringLiteral("Tor \"B\" [2], {x}\\ \u0105\u20AC");
     tricky.shots[1].zone = QStringLiteral("A\"]");
     tricky.totalTime = 12.625;
-    SessionRecord damaged = record("damaged", 150);
+    SessionRecord damaged = scoredRecord("damaged", 150);
     QByteArray damagedText = jsonOf(damaged);
     damagedText.replace("\"score\":5", "\"score\":\"five\"");
     const QByteArray tail = jsonOf(tricky) + ", 1, " + damagedText + ",\n null ,{\"shots\":[]}, true, " +
-                            jsonOf(record("last", 100, 2)) + ",-2.5e3, \"x\"]\n";
+                            jsonOf(scoredRecord("last", 100, 2)) + ",-2.5e3, \"x\"]\n";
 
     const WholeTextRecords expected = recordsOfWholeText("[" + tail);
     ASSERT_EQ(expected.records.size(), 2);
@@ -267,15 +256,15 @@ TEST_F(SessionHistoryFileTest, aFileReadInPiecesReadsAsItsWholeText)
 // its text is held whole.
 TEST_F(SessionHistoryFileTest, aFileBrokenAnywhereIsRefusedWholeWhateverItsPieces)
 {
-    const QByteArray records = jsonOf(record("a", 20)) + "," + jsonOf(record("b", 10));
-    const QByteArray long1 = jsonOf(record("long", 5)).replace("IPSC Short", QByteArray(int(filePieceBytes), 'n'));
+    const QByteArray records = jsonOf(scoredRecord("a", 20)) + "," + jsonOf(scoredRecord("b", 10));
+    const QByteArray long1 = jsonOf(scoredRecord("long", 5)).replace("IPSC Short", QByteArray(int(filePieceBytes), 'n'));
     const std::string deep = std::string(127, '[') + std::string(127, ']');
     const QByteArray notHistories[] = {
         "[" + long1 + "," + records,
         "[" + long1 + "," + records + "] [",
         "[" + long1 + "," + records.chopped(2) + "]",
         "[" + long1 + ",{\"shots\":[{}],\"deep\":" + QByteArray::fromStdString(deep) + "}]",
-        "[" + jsonOf(record("huge", 5)).replace("IPSC Short",
+        "[" + jsonOf(scoredRecord("huge", 5)).replace("IPSC Short",
                                                QByteArray(int(SessionHistoryFile::maxRecordValues *
                                                               jsonTextBytesPerValue) + 32, 'h')) + "]",
     };
@@ -292,7 +281,7 @@ TEST_F(SessionHistoryFileTest, aFileBrokenAnywhereIsRefusedWholeWhateverItsPiece
 
 TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndCountsWhatIsNoRecord)
 {
-    const QByteArray records = jsonOf(record("a", 20)) + "," + jsonOf(record("empty", 30, 0));
+    const QByteArray records = jsonOf(scoredRecord("a", 20)) + "," + jsonOf(scoredRecord("empty", 30, 0));
     test::writeBytes(path, "[" + records + "]");
     SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
     EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok);
@@ -313,7 +302,7 @@ TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndCountsWhatIsNoRecord)
 TEST_F(SessionHistoryFileTest, aFileThatIsNoArrayIsUnusableAndMissingIsNot)
 {
     EXPECT_EQ(SessionHistoryFile::readNow(path).status, SessionHistoryFile::Reading::Status::missing);
-    const QByteArray good = jsonOf(record("a", 20));
+    const QByteArray good = jsonOf(scoredRecord("a", 20));
     const QByteArray notHistories[] = {"{\"sessions\":[]}", "[{", "", QByteArray("[") + good + "," + good.chopped(1) + "]",
                                        QByteArray("[") + good + ", tru]", QByteArray("[") + good + "] []"};
     for (const QByteArray &bytes : notHistories) {
@@ -359,7 +348,7 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
 {
     // Long names make the file large with few values to read, so that the test stays quick; each character takes
     // three bytes of the file and two of memory, within what the reader lets a file's texts take.
-    SessionRecord named = record("RUNID", 100, 20);
+    SessionRecord named = scoredRecord("RUNID", 100, 20);
     named.scenarioName = QString((1 << 20) / 3, QChar(0x20AC));
     const QByteArray one = jsonOf(named);
     const qint64 oldCap = qint64(64) << 20;
@@ -380,7 +369,7 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
     ASSERT_TRUE(file->loaded());
     inMemory = SessionHistoryFile::merged(reading.records, inMemory);
     ASSERT_EQ(inMemory.size(), stored);
-    const WriteResult written = test::await(file->write(file->keepRun(record("new", 200))), patience);
+    const WriteResult written = test::await(file->write(file->keepRun(scoredRecord("new", 200))), patience);
     EXPECT_TRUE(written.ok);
     // Every stored record is written back behind the new one.
     const QByteArray rewritten = test::readBytes(path);
@@ -392,7 +381,7 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
 // such a record reads back, and a record of one shot more is never written.
 TEST_F(SessionHistoryFileTest, aRecordOfTheMostShotsReadsBackAndOneShotMoreIsNotWritten)
 {
-    SessionRecord longest = record("longest", 100, int(SessionHistoryFile::maxShotsPerRecord));
+    SessionRecord longest = scoredRecord("longest", 100, int(SessionHistoryFile::maxShotsPerRecord));
     ASSERT_TRUE(SessionHistoryFile::writeNow(path, {longest}, false).ok);
     const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
     ASSERT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok) << reading.error.toStdString();
@@ -401,15 +390,15 @@ TEST_F(SessionHistoryFileTest, aRecordOfTheMostShotsReadsBackAndOneShotMoreIsNot
 
     const QByteArray before = test::readBytes(path);
     longest.shots.append(longest.shots.constLast());
-    EXPECT_FALSE(SessionHistoryFile::writeNow(path, {record("other", 50), longest}, false).ok);
+    EXPECT_FALSE(SessionHistoryFile::writeNow(path, {scoredRecord("other", 50), longest}, false).ok);
     EXPECT_EQ(test::readBytes(path), before);
 }
 
 TEST_F(SessionHistoryFileTest, aHistoryLargerThanItsReaderTakesIsNotWritten)
 {
-    test::writeBytes(path, fileOf({record("stored", 100)}));
+    test::writeBytes(path, fileOf({scoredRecord("stored", 100)}));
     const QByteArray before = test::readBytes(path);
-    const QList<SessionRecord> records{record("a", 300, 20), record("stored", 100)};
+    const QList<SessionRecord> records{scoredRecord("a", 300, 20), scoredRecord("stored", 100)};
     const qint64 size = SessionHistoryFile::serialize(records).size();
 
     const WriteResult refused = SessionHistoryFile::writeNow(path, records, false, size - 1);
@@ -421,11 +410,11 @@ TEST_F(SessionHistoryFileTest, aHistoryLargerThanItsReaderTakesIsNotWritten)
 
 TEST(SessionHistoryMerge, theRecordInMemoryWinsAndTheNewestComesFirst)
 {
-    SessionRecord storedCopy = record("run-2", 200);
+    SessionRecord storedCopy = scoredRecord("run-2", 200);
     storedCopy.status = QStringLiteral("active");
-    SessionRecord undated = record("undated", 0);
-    const QList<SessionRecord> stored{undated, record("run-1", 100), storedCopy, record("run-1", 150)};
-    const QList<SessionRecord> memory{record("run-3", 300), record("run-2", 250)};
+    SessionRecord undated = scoredRecord("undated", 0);
+    const QList<SessionRecord> stored{undated, scoredRecord("run-1", 100), storedCopy, scoredRecord("run-1", 150)};
+    const QList<SessionRecord> memory{scoredRecord("run-3", 300), scoredRecord("run-2", 250)};
 
     const QList<SessionRecord> merged = SessionHistoryFile::merged(stored, memory);
     EXPECT_EQ(idsOf(merged), (QStringList{"run-3", "run-2", "run-1", "undated"}));
@@ -437,9 +426,9 @@ TEST(SessionHistoryMerge, theRecordInMemoryWinsAndTheNewestComesFirst)
 // list before the first write starts.
 TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndLandInTheOrderTheyWereAsked)
 {
-    test::writeBytes(path, fileOf({record("stored", 100)}));
+    test::writeBytes(path, fileOf({scoredRecord("stored", 100)}));
     const RenameCount renames(path);
-    const std::shared_ptr<bool> first = test::start(file->write(file->keepRun(record("new", 200))));
+    const std::shared_ptr<bool> first = test::start(file->write(file->keepRun(scoredRecord("new", 200))));
     test::settle();
     EXPECT_FALSE(*first);
     EXPECT_EQ(renames(), 0) << "no write step before the first load";
@@ -447,7 +436,7 @@ TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndLandInTheOrderTheyWer
 
     load();
     // The first step runs now; the second waits behind it and lands after it.
-    const std::shared_ptr<bool> second = test::start(file->write(file->keepRun(record("newer", 300))));
+    const std::shared_ptr<bool> second = test::start(file->write(file->keepRun(scoredRecord("newer", 300))));
     test::settle();
     EXPECT_TRUE(*first);
     EXPECT_TRUE(*second);
@@ -458,12 +447,12 @@ TEST_F(SessionHistoryFileTest, writesWaitForTheFirstLoadAndLandInTheOrderTheyWer
 
 TEST_F(SessionHistoryFileTest, aFailedWriteIsReportedAndTheNextWriteStoresTheCurrentList)
 {
-    test::writeBytes(path, fileOf({record("stored", 100)}));
+    test::writeBytes(path, fileOf({scoredRecord("stored", 100)}));
     const QByteArray before = test::readBytes(path);
     load();
     {
         ScopedAtomicWriteFault fault(AtomicWriteStep::rename);
-        keep(record("run", 200));
+        keep(scoredRecord("run", 200));
         save();
         test::settle();
     }
@@ -483,13 +472,13 @@ TEST_F(SessionHistoryFileTest, aFailedWriteIsReportedAndTheNextWriteStoresTheCur
 // set aside for its id (named to the user).
 TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKeptAsideBeforeItIsReplaced)
 {
-    QByteArray lostShot = jsonOf(record("lost", 80, 2));
+    QByteArray lostShot = jsonOf(scoredRecord("lost", 80, 2));
     lostShot.replace("\"shots\":[", "\"shots\":[7,");
-    QByteArray recordMember = jsonOf(record("noted", 80));
+    QByteArray recordMember = jsonOf(scoredRecord("noted", 80));
     recordMember.replace("\"score\":", "\"note\":\"wiatr\",\"score\":");
-    QByteArray shotMember = jsonOf(record("calibre", 80));
+    QByteArray shotMember = jsonOf(scoredRecord("calibre", 80));
     shotMember.replace("\"isHit\":", "\"calibre\":\"9mm\",\"isHit\":");
-    QByteArray repeatedKey = jsonOf(record("twice", 80));
+    QByteArray repeatedKey = jsonOf(scoredRecord("twice", 80));
     repeatedKey.replace("\"score\":", "\"score\":4,\"score\":");
     struct Case {
         const char *name;
@@ -501,20 +490,20 @@ TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKe
     };
     const Case cases[] = {
         {"a damaged record", R"({"id":"bad","score":"12"})", 1, 0, {"good"}},
-        {"a record without shots", jsonOf(record("empty", 50, 0)), 0, 1, {"good"}},
+        {"a record without shots", jsonOf(scoredRecord("empty", 50, 0)), 0, 1, {"good"}},
         {"a shot entry that is no object", lostShot, 0, 1, {"good", "lost"}},
         {"a member of a record the writer does not write", recordMember, 0, 1, {"good", "noted"}},
         {"a member of a shot the writer does not write", shotMember, 0, 1, {"good", "calibre"}},
         {"a key given twice", repeatedKey, 0, 1, {"good", "twice"}},
         // The merge keeps one record of an id, the later one in the file.
-        {"a record of an id seen before", jsonOf(record("good", 90)), 0, 1, {"good"}, {100}},
-        {"records without an id", jsonOf(record("", 60)) + "," + jsonOf(record("", 70, 2)), 0, 1, {"good", ""},
+        {"a record of an id seen before", jsonOf(scoredRecord("good", 90)), 0, 1, {"good"}, {100}},
+        {"records without an id", jsonOf(scoredRecord("", 60)) + "," + jsonOf(scoredRecord("", 70, 2)), 0, 1, {"good", ""},
          {60}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(QFileInfo(path).path()).removeRecursively();
-        const QByteArray stored = "[" + jsonOf(record("good", 100)) + "," + c.other + "]";
+        const QByteArray stored = "[" + jsonOf(scoredRecord("good", 100)) + "," + c.other + "]";
         test::writeBytes(path, stored);
         inMemory.clear();
         file = std::make_unique<SessionHistoryFile>(path);
@@ -530,7 +519,7 @@ TEST_F(SessionHistoryFileTest, whatTheLoadLeavesOutCostsOnlyItselfAndTheFileIsKe
         EXPECT_EQ(seen.setAside.count, c.setAside.size());
         EXPECT_EQ(seen.setAside.names, named);
 
-        keep(record("run", 200));
+        keep(scoredRecord("run", 200));
         save();
         test::settle();
         const QStringList aside = asideFiles(path);
@@ -544,9 +533,9 @@ TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
 {
     load();
     const RenameCount renames(path);
-    keep(record("a", 100));
+    keep(scoredRecord("a", 100));
     save();
-    keep(record("b", 200));
+    keep(scoredRecord("b", 200));
     file.reset();
     test::settle();
     EXPECT_EQ(idsInFile(path), (QStringList{"b", "a"}));
@@ -560,7 +549,7 @@ TEST_F(SessionHistoryFileTest, writesWaitingWhenTheStoreGoesLandAsOneLastWrite)
 TEST_F(SessionHistoryFileTest, savesAskedForWhileAWriteRunsLandAsOneWriteOfTheNewest)
 {
     load();
-    const auto saveRun = [this](const QString &id, int shots) { keep(record(id, 100 + shots, shots)); };
+    const auto saveRun = [this](const QString &id, int shots) { keep(scoredRecord(id, 100 + shots, shots)); };
     {
         HeldWrites held(path);
         saveRun("run", 1);
@@ -602,7 +591,7 @@ TEST_F(SessionHistoryFileTest, savesAskedForWhileAWriteRunsLandAsOneWriteOfTheNe
 TEST_F(SessionHistoryFileTest, theQuitWaitsForALongHistoryWriteForTheTimeOfItsBytes)
 {
     load();
-    SessionRecord named = record("long", 100);
+    SessionRecord named = scoredRecord("long", 100);
     named.scenarioName = QString(1 << 20, u'x'); // two mebibytes of UTF-16 in memory, one of text in the file
     HeldWrites slowDisk(path);
     keep(named);
@@ -627,8 +616,8 @@ TEST_F(SessionHistoryFileTest, theQuitWaitsForALongHistoryWriteForTheTimeOfItsBy
 // something out of. With no load asked for at all, that write reads the file itself.
 TEST_F(SessionHistoryFileTest, aStoreClosedBeforeItsFirstLoadEndedWritesTheNewestSaveMergedOntoTheFile)
 {
-    const QByteArray storedBytes = "[" + jsonOf(record("stored", 100)) + "," + jsonOf(record("run", 50)) + "," +
-                                   jsonOf(record("empty", 40, 0)) + "]";
+    const QByteArray storedBytes = "[" + jsonOf(scoredRecord("stored", 100)) + "," + jsonOf(scoredRecord("run", 50)) + "," +
+                                   jsonOf(scoredRecord("empty", 40, 0)) + "]";
     for (const bool loadAsked : {true, false}) {
         SCOPED_TRACE(loadAsked ? "the first load on its way" : "no load asked for");
         QDir(QFileInfo(path).path()).removeRecursively();
@@ -639,8 +628,8 @@ TEST_F(SessionHistoryFileTest, aStoreClosedBeforeItsFirstLoadEndedWritesTheNewes
             HeldChain longRead(path);
             if (loadAsked)
                 test::start(file->load());
-            keep(record("run", 200, 2));
-            keep(record("run", 200, 3));
+            keep(scoredRecord("run", 200, 2));
+            keep(scoredRecord("run", 200, 3));
             QCoreApplication::processEvents(); // not settle(): it would wait for the held chain
             EXPECT_TRUE(outcomes.empty()) << "nothing is written before the read";
             file.reset();
@@ -664,13 +653,13 @@ TEST_F(SessionHistoryFileTest, aStoreClosedBeforeItsFirstLoadEndedWritesTheNewes
 TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOthersAsTheWriterDoes)
 {
     const auto compact = [](const SessionRecord &made) { return toCompactJsonBytes(made.toJson()); };
-    const SessionRecord stored = record("stored", 100, 3);
+    const SessionRecord stored = scoredRecord("stored", 100, 3);
     QByteArray storedText = compact(stored);
     ASSERT_TRUE(storedText.contains("\"hitFactor\":7.5"));
     storedText.replace("\"hitFactor\":7.5", "\"hitFactor\":7.25");
     storedText.replace("\"totalTime\":2.0", "\"totalTime\":2");
-    const SessionRecord changing = record("changing", 90, 1);
-    const SessionRecord spaced = record("spaced", 80, 1);
+    const SessionRecord changing = scoredRecord("changing", 90, 1);
+    const SessionRecord spaced = scoredRecord("spaced", 80, 1);
     test::writeBytes(path, "[" + storedText + "," + compact(changing) + ",\n" +
                                QByteArray::fromStdString(toIndentedJson(spaced.toJson())) + "]");
     load();
@@ -680,7 +669,7 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOther
     SessionRecord changed = inMemory[1];
     changed.score = 99;
     keep(changed);
-    keep(record("run", 200, 2));
+    keep(scoredRecord("run", 200, 2));
     test::settle();
     ASSERT_EQ(idsOf(inMemory), (QStringList{"run", "changing", "stored", "spaced"}));
 
@@ -692,7 +681,7 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOther
     EXPECT_EQ(test::readBytes(path), expected);
 
     // The texts the save wrote serve the next one.
-    const SessionRecord run = record("run", 210, 3);
+    const SessionRecord run = scoredRecord("run", 210, 3);
     keep(run);
     test::settle();
     EXPECT_EQ(test::readBytes(path),
@@ -707,8 +696,8 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesTheStoredRecordsTextsAndWritesTheOther
 TEST_F(SessionHistoryFileTest, aSaveCopiesOnlyTheStoredTextsStillAsTheyWereRead)
 {
     const auto compact = [](const SessionRecord &made) { return toCompactJsonBytes(made.toJson()); };
-    const SessionRecord kept = record("kept", 100, 2);
-    const SessionRecord edited = record("edited", 90, 1);
+    const SessionRecord kept = scoredRecord("kept", 100, 2);
+    const SessionRecord edited = scoredRecord("edited", 90, 1);
     QByteArray keptText = compact(kept);
     keptText.replace("\"totalTime\":2.0", "\"totalTime\":2");
     test::writeBytes(path, "[" + keptText + "," + compact(edited) + "]");
@@ -719,10 +708,10 @@ TEST_F(SessionHistoryFileTest, aSaveCopiesOnlyTheStoredTextsStillAsTheyWereRead)
     QByteArray editedByHand = test::readBytes(path);
     editedByHand.replace("\"score\":5", "\"score\":7");
     test::writeBytes(path, editedByHand);
-    keep(record("run", 200));
+    keep(scoredRecord("run", 200));
     test::settle();
     EXPECT_EQ(test::readBytes(path),
-              "[" + compact(record("run", 200)) + "," + keptText + "," + compact(edited) + "]");
+              "[" + compact(scoredRecord("run", 200)) + "," + keptText + "," + compact(edited) + "]");
 
     // A file gone since the read leaves every record to be written anew.
     file = std::make_unique<SessionHistoryFile>(path);

@@ -38,6 +38,22 @@ inline ShotRow shotRow(int number, double time, double split, int points, const 
     return row;
 }
 
+// A shot row of a shot table: a hit when it scores anything, on the screen unless `attachedTo` says otherwise.
+inline ShotRow tableShot(int number, double time, double split, int points, const QString &zone,
+                         ShotAttachment attachedTo = ShotAttachment::screen)
+{
+    ShotRow row = shotRow(number, time, split, points, zone);
+    row.isHit = points != 0;
+    row.attachment = attachedTo;
+    return row;
+}
+
+// `seconds` after the epoch, as a local time.
+inline Timestamp secondsAfterEpoch(std::int64_t seconds)
+{
+    return Timestamp{seconds * 1'000'000, false};
+}
+
 // A complete run finished `finishedAtSeconds` after the epoch (local time), with `shots` rows numbered from 1 and
 // nothing else filled in.
 inline SessionRecord bareRecord(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
@@ -45,12 +61,42 @@ inline SessionRecord bareRecord(const QString &id, std::int64_t finishedAtSecond
     SessionRecord made;
     made.id = id;
     made.status = QStringLiteral("complete");
-    made.finishedAt = Timestamp{finishedAtSeconds * 1'000'000, false};
+    made.finishedAt = secondsAfterEpoch(finishedAtSeconds);
     for (int number = 1; number <= shots; ++number) {
         ShotRow row;
         row.number = number;
         made.shots.append(row);
     }
+    return made;
+}
+
+// bareRecord as a run of "IPSC Short" by "Strzelec" keeps it: 2 s long, five points a shot.
+inline SessionRecord scoredRecord(const QString &id, std::int64_t finishedAtSeconds, int shots = 1)
+{
+    SessionRecord made = bareRecord(id, finishedAtSeconds, shots);
+    made.scenarioName = QStringLiteral("IPSC Short");
+    made.shooterName = QStringLiteral("Strzelec");
+    made.totalTime = 2.0;
+    made.score = 5 * shots;
+    for (ShotRow &row : made.shots)
+        row.points = 5;
+    return made;
+}
+
+// A run of "IPSC Short" by "Ala" of one hit in "A", `hitTime` s in and worth `points`, the whole score.
+inline SessionRecord oneHitRun(const QString &id, Timestamp finishedAt, const QString &status = "complete",
+                               int points = 5, double totalTime = 2.0, double hitTime = 2.0)
+{
+    SessionRecord made;
+    made.id = id;
+    made.status = status;
+    made.scenarioName = QStringLiteral("IPSC Short");
+    made.shooterName = QStringLiteral("Ala");
+    made.finishedAt = finishedAt;
+    made.totalTime = totalTime;
+    made.score = points;
+    made.shots = {
+        ShotRow{.number = 1, .time = hitTime, .split = hitTime, .points = points, .zone = "A", .isHit = true}};
     return made;
 }
 
