@@ -1,9 +1,9 @@
 // A child process for the store crash tests: saves versions base, base + 1, … of one arena history session and
 // of the timer settings, one pair at a time, until `count` pairs are saved (forever when 0) or it is killed.
 // With "records", each step saves a version of the shooter profiles file and keeps run base + step in the session
-// history as the home screen does, through the journal and then the history's write, printing "kept <number>"
-// once the run is on the disk. Prints "saving" once the first step is on the disk. Exit code 0 when every save
-// succeeded.
+// history as the home screen does, through the journal and then the history's write, printing "kept <number>" once
+// a write that holds the run has landed (the journal's or the history's). Prints "saving" once the first step is on
+// the disk. Exit code 0 when every save succeeded.
 //
 //     velkor_store_writer <folder> <base> <count> [records]
 //
@@ -12,9 +12,8 @@
 #include "store_writer_versions.h"
 #include "platform/async_flow.h"
 #include "platform/file_store.h"
-#include "platform/file_write_chain.h"
-#include "platform/write_chain.h"
-#include "records/session_history_journal.h"
+#include "records/session_history_file.h"
+#include "records/shooter_profiles_file.h"
 #include "support/wait_limits.h"
 
 #include "scene_framework/arena_history.h"
@@ -48,32 +47,34 @@ QCoro::Task<> saveInTheBackground(Store &store, typename Store::Value value, std
 }
 
 // The profiles and the history as the home screen writes them: the profiles through their file's chain, each save
-// awaited; each run kept into the history's journal, told once the journal has landed, and the history's write
-// asked for at once and left to run on (the writes asked behind a running one land as one).
+// awaited; each run kept into the history's journal, told once a write holding it has landed, and the history's
+// write asked for at once and left to run on (the writes asked behind a running one land as one). A journal write
+// that failed holds nothing, though its chain goes idle all the same.
 int writeRecords(const store_writer::RecordFiles &files, qint64 base, qint64 count)
 {
     const ShooterProfilesFile profiles(files.profilesFile());
     SessionHistoryFile history(files.historyFile());
     QCoro::waitFor(history.load());
-    WriteChain &journal = writeChainForFile(SessionHistoryJournal::pathFor(files.historyFile()));
     auto historyFailed = std::make_shared<bool>(false);
     bool failed = false;
     for (qint64 index = 0; count == 0 || index < count; ++index) {
         if (index == 1)
             tellSaving();
         const SessionRecord run = store_writer::keptRun(base + index);
+        auto historyLanded = std::make_shared<bool>(false);
         runDetached(
-            [](QCoro::Task<WriteResult> saving, std::shared_ptr<bool> failed) -> QCoro::Task<> {
+            [](QCoro::Task<WriteResult> saving, std::shared_ptr<bool> failed,
+               std::shared_ptr<bool> landed) -> QCoro::Task<> {
                 const WriteResult result = co_await saving;
-                if (!result.ok)
-                    *failed = true;
-            }(history.write(history.keepRun(run)), historyFailed),
+                *(result.ok ? landed : failed) = true;
+            }(history.write(history.keepRun(run)), historyFailed, historyLanded),
             QStringLiteral("store writer history"));
         const WriteResult profilesSaved = QCoro::waitFor(profiles.save(store_writer::profilesVersion(base + index)));
+        const auto onDisk = [&] { return history.changesOnDisk() || *historyLanded; };
         const QDeadlineTimer deadline(test::waitLimit(20000));
-        while (!journal.isIdle() && !deadline.hasExpired())
+        while (!onDisk() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        if (!journal.isIdle() || !profilesSaved.ok || *historyFailed) {
+        if (!onDisk() || !profilesSaved.ok || *historyFailed) {
             failed = true;
             std::fprintf(stderr, "save %lld failed: %s\n", static_cast<long long>(base + index),
                          qPrintable(profilesSaved.error));

@@ -255,6 +255,11 @@ bool SessionHistoryFile::loaded() const
     return m_state->load == LoadState::done;
 }
 
+bool SessionHistoryFile::changesOnDisk() const
+{
+    return m_state->journalCover();
+}
+
 int SessionHistoryFile::pendingWrites() const
 {
     return m_state->pending();

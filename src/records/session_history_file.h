@@ -160,6 +160,9 @@ public:
     QCoro::Task<WriteResult> write(Change change);
     // Records in the journal not yet in a history write that landed.
     int journaledRecords() const;
+    // Every change kept until now has landed in the journal's file: the next load finds it whatever becomes of the
+    // history's writes. Not while a journal write that holds it is under way, nor after one that failed.
+    bool changesOnDisk() const;
 
     bool loaded() const;
     // Saves asked for that have not ended, those the running write carries counted.
