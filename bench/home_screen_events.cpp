@@ -19,6 +19,7 @@
 #include "platform/navigator.h"
 #include "platform/write_chain.h"
 #include "support/run_benchmarks.h"
+#include "support/session_history_file_probe.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,11 +41,6 @@ public:
     static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
     static void tick(TrainerHomeState &state) { state.m_runControl->onRunTick(); }
-    static HomeRecords &records(TrainerHomeState &state)
-    {
-        state.m_recordKeeper->takeInLiveRecord();
-        return state.m_recordKeeper->m_records;
-    }
 };
 
 namespace {
@@ -81,7 +77,7 @@ public:
         if (!storedHistory.isEmpty()) {
             const QString history = HomeRecordKeeper::sessionStorageFile();
             QDir().mkpath(QFileInfo(history).path());
-            historyStored = SessionHistoryFile::writeNow(history, storedHistory, false).ok;
+            historyStored = SessionHistoryFileProbe::writeNow(history, storedHistory, false).ok;
         }
         TrainerHomeState::Services services;
         services.camera = camera.port();
@@ -99,7 +95,7 @@ public:
         settle(500);
         QElapsedTimer loading;
         loading.start();
-        while (historyStored && state().recordKeeper().records().sessions.size() < storedHistory.size() &&
+        while (historyStored && state().recordKeeper().sessionsShown().size() < storedHistory.size() &&
                loading.elapsed() < 120'000)
             settle(50);
     }
@@ -273,7 +269,7 @@ void scoredShotIntoAStoredHistory(benchmark::State &bench)
     const bool shm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
     const int stored = static_cast<int>(bench.range(0));
     ShownHome home(shm ? QStringLiteral("/dev/shm/velkor-bench-XXXXXX") : QString(), storedRuns(stored));
-    if (home.state().recordKeeper().records().sessions.size() < stored) {
+    if (home.state().recordKeeper().sessionsShown().size() < stored) {
         bench.SkipWithError("the stored history was not loaded");
         return;
     }
@@ -292,7 +288,7 @@ void scoredShotIntoAStoredHistory(benchmark::State &bench)
     }
     bench.counters["storedRuns"] = static_cast<double>(bench.range(0));
     bench.counters["running"] = run.running ? 1 : 0;
-    bench.counters["kept"] = static_cast<double>(TrainerHomeStateProbe::records(home.state()).sessions.size());
+    bench.counters["kept"] = static_cast<double>(home.state().recordKeeper().sessionsShown().size());
 }
 BENCHMARK(scoredShotIntoAStoredHistory)
     ->Arg(1'000)

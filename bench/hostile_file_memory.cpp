@@ -20,6 +20,7 @@
 #include "stages/stage_library_file.h"
 #include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
+#include "support/session_history_file_probe.h"
 
 #include "training/timer_settings_store.h"
 
@@ -171,7 +172,7 @@ void measureRead(benchmark::State &bench, const QByteArray &open, const QByteArr
 void historyOfZeros(benchmark::State &bench)
 {
     measureRead(bench, "[", "0", "]", [](const QString &path) {
-        benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
+        benchmark::DoNotOptimize(SessionHistoryFileProbe::readNow(path).records.size());
     });
 }
 BENCHMARK(historyOfZeros)->Arg(32)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -179,7 +180,7 @@ BENCHMARK(historyOfZeros)->Arg(32)->Arg(256)->Iterations(1)->Unit(benchmark::kMi
 void historyOfOneShotRecords(benchmark::State &bench)
 {
     measureRead(bench, "[", R"({"shots":[{}]})", "]", [](const QString &path) {
-        benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
+        benchmark::DoNotOptimize(SessionHistoryFileProbe::readNow(path).records.size());
     });
 }
 BENCHMARK(historyOfOneShotRecords)->Arg(32)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -296,7 +297,7 @@ BENCHMARK(keyedSettingsOfEmptyListsAsOneTree)->Arg(4)->Iterations(1)->Unit(bench
 void historyOfOneDenseRecord(benchmark::State &bench)
 {
     measureRead(bench, R"([{"shots":[)", "[]", "]}]", [](const QString &path) {
-        benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
+        benchmark::DoNotOptimize(SessionHistoryFileProbe::readNow(path).records.size());
     });
 }
 BENCHMARK(historyOfOneDenseRecord)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -412,7 +413,7 @@ BENCHMARK(arenaSessionOfEmptyLists)->Arg(8)->Iterations(1)->Unit(benchmark::kMil
 
 void readHistory(const QString &path)
 {
-    benchmark::DoNotOptimize(SessionHistoryFile::readNow(path).records.size());
+    benchmark::DoNotOptimize(SessionHistoryFileProbe::readNow(path).records.size());
 }
 
 void readBackup(const QString &path)

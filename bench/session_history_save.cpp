@@ -15,6 +15,7 @@
 #include "platform/write_chain.h"
 #include "support/resident_memory.h"
 #include "support/run_benchmarks.h"
+#include "support/session_history_file_probe.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -38,11 +39,6 @@ namespace velkor {
 class TrainerHomeStateProbe {
 public:
     static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
-    static HomeRecords &records(TrainerHomeState &state)
-    {
-        state.m_recordKeeper->takeInLiveRecord();
-        return state.m_recordKeeper->m_records;
-    }
     static int pendingWrites(TrainerHomeState &state)
     {
         const std::unique_ptr<SessionHistoryFile> &file = state.m_recordKeeper->m_historyFile;
@@ -105,7 +101,7 @@ void shotSaveWithSixMegabyteHistory(benchmark::State &bench)
     const QList<SessionRecord> stored = sixMegabyteHistory();
     const QString path = HomeRecordKeeper::sessionStorageFile();
     QDir().mkpath(QFileInfo(path).path());
-    if (const WriteResult written = SessionHistoryFile::writeNow(path, stored, false); !written.ok) {
+    if (const WriteResult written = SessionHistoryFileProbe::writeNow(path, stored, false); !written.ok) {
         bench.SkipWithError(written.error.toStdString().c_str());
         return;
     }
@@ -114,11 +110,11 @@ void shotSaveWithSixMegabyteHistory(benchmark::State &bench)
         // The writes may run once the first load has read the file.
         auto loading = state.recordKeeper().loadSessionHistory();
         const QDeadlineTimer patience(std::chrono::minutes(2));
-        while (state.recordKeeper().records().sessions.size() < stored.size() && !patience.hasExpired()) {
+        while (state.recordKeeper().sessionsShown().size() < stored.size() && !patience.hasExpired()) {
             WriteChain::finishAll(std::chrono::milliseconds(200));
             QCoreApplication::processEvents();
         }
-        if (state.recordKeeper().records().sessions.size() < stored.size()) {
+        if (state.recordKeeper().sessionsShown().size() < stored.size()) {
             bench.SkipWithError("the stored history was not loaded");
             return;
         }
@@ -137,7 +133,7 @@ void shotSaveWithSixMegabyteHistory(benchmark::State &bench)
         waitForWrites(state);
     }
     bench.counters["historyMB"] =
-        static_cast<double>(SessionHistoryFile::serialize(TrainerHomeStateProbe::records(state).sessions).size()) /
+        static_cast<double>(SessionHistoryFile::serialize(state.recordKeeper().sessionsShown()).size()) /
         (1 << 20);
 }
 BENCHMARK(shotSaveWithSixMegabyteHistory)
@@ -179,7 +175,7 @@ void runOneSaveIntoStoredHistory(benchmark::State &bench)
     QTemporaryDir folder;
     const QString path = folder.filePath(QString::fromLatin1(SessionHistoryFile::fileName));
     {
-        const WriteResult written = SessionHistoryFile::writeNow(path, historyOf(megabytes), false);
+        const WriteResult written = SessionHistoryFileProbe::writeNow(path, historyOf(megabytes), false);
         if (!written.ok) {
             bench.SkipWithError(written.error.toStdString().c_str());
             return;
@@ -236,7 +232,7 @@ void shotSavesQueuedBehindARunningWrite(benchmark::State &bench)
     const int saves = static_cast<int>(bench.range(1));
     QTemporaryDir folder;
     const QString path = folder.filePath(QString::fromLatin1(SessionHistoryFile::fileName));
-    if (const WriteResult written = SessionHistoryFile::writeNow(path, historyOf(megabytes), false); !written.ok) {
+    if (const WriteResult written = SessionHistoryFileProbe::writeNow(path, historyOf(megabytes), false); !written.ok) {
         bench.SkipWithError(written.error.toStdString().c_str());
         return;
     }

@@ -38,14 +38,12 @@ public:
     HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, const HomeStageBuilder &stageBuilder,
                      const HomeRun &run);
 
-    // The profiles and the stored history as they stand: reading them changes nothing. A live run's record is kept
-    // apart (liveRecord()) until the run ends, when keepRunRecord takes it into the list.
+    // The profiles and the selected shooter as they stand.
     const HomeRecords &records() const { return m_records; }
-    // The live run's record, while a run is under way with shots, apart from the stored list.
+    // The live run's record, while a run is under way with shots.
     const std::optional<SessionRecord> &liveRecord() const { return m_liveRecord; }
-    // The history as it is shown: the live run's record first, in place of a stored one of its id. While a run is
-    // live this is a copy of the list made for the caller; a reader that needs only the stored runs or the live one
-    // takes records() or liveRecord().
+    // The history as it is shown: the history file's own list (SessionHistoryFile::records), the newest run's record
+    // first. Made once per change of that list, as the history section asks for it on every tick of a run.
     QList<SessionRecord> sessionsShown() const;
     // The first session history load, started by the home state's initState().
     QFuture<void> historyLoaded() const override { return m_historyLoaded; }
@@ -140,6 +138,9 @@ private:
     // the same steps as the list here have made.
     QCoro::Task<WriteResult> persistChange(SessionHistoryFile::Change change);
     void reportHistoryWriteFailure();
+    // The failure message's retry: the history file read again when its first load failed (merged as the load
+    // merges), then written.
+    QCoro::Task<WriteResult> retrySessionHistoryWrite();
     void reportProfilesWriteFailure(ProfilesWrite how);
     // The profile dialogs: the name of a new profile (nothing when cancelled or when no dialog can open), and the
     // backup file to import (nothing when cancelled or when no file is at the picked path).
@@ -148,23 +149,18 @@ private:
     // The run on the stage as it stands, as a record stamped `now`; none while it has no shot.
     std::optional<SessionRecord> runSoFar(std::int64_t now) const;
 
-    // The live run's record goes first in the list, in place of an earlier one of its id: the one step that merges
-    // it, taken where its run ends (and before a load or an import merges the list).
-    void takeInLiveRecord();
-
     HomeNotices &m_notices;
     const HomeStageBuilder &m_stageBuilder;
     const HomeRun &m_run;
     HomeRecords m_records;
-    // The live run's record not yet in m_records.sessions.
+    // The live run's record, kept into the history again by a retry of its write.
     std::optional<SessionRecord> m_liveRecord;
-    // sessionsShown() while a run is live, made once per change of either list: the history section asks for it on
-    // every tick of the run, and a history holds thousands of records. Dropped wherever m_liveRecord or
-    // m_records.sessions changes.
+    // sessionsShown(), made once per change of the history file's list: the history section asks for it on every
+    // tick of a run, and a history holds thousands of records. Dropped wherever that list changes.
     mutable std::optional<QList<SessionRecord>> m_shown;
     QFuture<void> m_historyLoaded;
-    // Keeps its own list, changed only by what is kept through it; the writes waiting behind a running one land as
-    // one write.
+    // Keeps the history's list, changed only by what is kept through it, and shown as it is; the writes waiting
+    // behind a running one land as one write.
     std::unique_ptr<SessionHistoryFile> m_historyFile;
 };
 

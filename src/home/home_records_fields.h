@@ -1,8 +1,7 @@
 #pragma once
 
-// The shooters and the stored runs of the home screen.
+// The shooters of the home screen. The stored runs are the session history file's own list.
 
-#include "records/session_record.h"
 #include "records/shooter_profile.h"
 
 #include <QList>
@@ -12,7 +11,6 @@ namespace velkor {
 struct HomeRecords {
     QList<ShooterProfile> shooterProfiles{ShooterProfile::defaultProfile()};
     int selectedShooterIndex = 0;
-    QList<SessionRecord> sessions; // newest first
 };
 
 } // namespace velkor

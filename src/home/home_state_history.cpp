@@ -24,19 +24,11 @@ HomeRecordKeeper::HomeRecordKeeper(HomeShared &shared, HomeNotices &notices, con
 
 QList<SessionRecord> HomeRecordKeeper::sessionsShown() const
 {
-    if (!m_liveRecord)
-        return m_records.sessions;
+    if (!m_historyFile)
+        return {}; // nothing kept or loaded yet
     if (!m_shown)
-        m_shown = SessionHistoryFile::withRecordFirst(*m_liveRecord, m_records.sessions);
+        m_shown = m_historyFile->records();
     return *m_shown;
-}
-
-void HomeRecordKeeper::takeInLiveRecord()
-{
-    if (m_liveRecord)
-        m_records.sessions = SessionHistoryFile::withRecordFirst(*std::exchange(m_liveRecord, std::nullopt),
-                                                                 m_records.sessions);
-    m_shown.reset();
 }
 
 QString HomeRecordKeeper::sessionStorageFile()
@@ -62,15 +54,12 @@ SessionHistoryFile &HomeRecordKeeper::historyFile()
 void HomeRecordKeeper::keepRunRecord(SessionRecord record)
 {
     record.shooterName = selectedShooter().name;
-    if (m_liveRecord && m_liveRecord->id != record.id)
-        takeInLiveRecord();
     const bool live = record.status == QLatin1String("active");
     // On the disk in a moment whatever the history's size: a quit during a long write of the history keeps it.
     SessionHistoryFile::Change change = historyFile().keepRun(record);
-    m_liveRecord = std::move(record);
+    // The run has ended: what a retry keeps again is the end's record, never a shot's.
+    m_liveRecord = live ? std::optional(std::move(record)) : std::nullopt;
     m_shown.reset();
-    if (!live)
-        takeInLiveRecord(); // the run has ended: the copy is the end's, never a shot's
     update();
     runDetached(persistChange(std::move(change)), QStringLiteral("persistSessionHistory"));
 }
@@ -83,13 +72,34 @@ QCoro::Task<WriteResult> HomeRecordKeeper::persistSessionHistory()
 QCoro::Task<WriteResult> HomeRecordKeeper::persistChange(SessionHistoryFile::Change change)
 {
     QPointer<HomeRecordKeeper> self(this);
-    // The file writes its own list, which holds the change: the list shown here is made by the same steps, and
-    // nothing of it reaches the file but through a change kept there. The write waits for the first load.
+    // The file writes its own list, which holds the change, and the home shows that list. The write waits for the
+    // first load.
     QCoro::Task<WriteResult> saving = historyFile().write(std::move(change));
     const WriteResult result = co_await saving;
-    if (!result && self)
+    if (!self)
+        co_return result;
+    if (!result) {
         self->reportHistoryWriteFailure();
+        co_return result;
+    }
+    // The file held what the history does not keep: the user learns once where its copy is.
+    if (const QString keptAs = self->historyFile().takeKeptAside(); !keptAs.isEmpty())
+        self->m_notices.loadNotice(localizedLiteral(SessionHistoryFile::keptAsideText) + u' ' + keptAs);
     co_return result;
+}
+
+QCoro::Task<WriteResult> HomeRecordKeeper::retrySessionHistoryWrite()
+{
+    QPointer<HomeRecordKeeper> self(this);
+    // A history the system would not let be read is read again before anything is written over it.
+    if (historyFile().loadFailed()) {
+        QCoro::Task<> loading = loadSessionHistory();
+        co_await loading;
+        if (!self)
+            co_return WriteResult::failure(QStringLiteral("the home screen is gone"));
+    }
+    QCoro::Task<WriteResult> writing = self->persistSessionHistory();
+    co_return co_await writing;
 }
 
 QCoro::Task<> HomeRecordKeeper::loadSessionHistory()
@@ -113,9 +123,7 @@ void HomeRecordKeeper::takeInSessionHistory(const SessionHistoryFile::Reading &r
     // write that sets an unusable file aside must hold them.
     if (reading.status != SessionHistoryFile::Reading::Status::ok && reading.journaled == 0)
         return;
-    // The history file has merged its own list the same way, and writes that one.
-    takeInLiveRecord();
-    m_records.sessions = SessionHistoryFile::merged(reading.records, m_records.sessions);
+    // The history file has merged what it read into its list, which is the one shown.
     m_shown.reset();
     if (!mounted())
         return;
@@ -135,7 +143,7 @@ void HomeRecordKeeper::reportHistoryWriteFailure()
     m_shared.hooks.stickyMessage(localizedLiteral(SessionHistoryFile::writeFailedText),
                                  SessionHistoryFile::retryActionLabel, [self] {
                                      if (self)
-                                         runDetached(self->persistSessionHistory(),
+                                         runDetached(self->retrySessionHistoryWrite(),
                                                      QStringLiteral("persistSessionHistory"));
                                  });
 }

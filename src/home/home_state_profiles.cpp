@@ -250,7 +250,6 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
     }
 
     const ProfilesBackup &backup = reading->backup;
-    self->takeInLiveRecord();
     HomeRecords &records = self->m_records;
     if (!backup.profiles.isEmpty()) {
         const int active = activeShooterIndex(backup.profiles, self->selectedShooter().name);
@@ -258,10 +257,9 @@ QCoro::Task<> HomeRecordKeeper::importProfilesAndHistory()
         records.selectedShooterIndex = active;
     }
     // The records the import brought are on the disk in a write of their own size, like a run's: a quit during
-    // the history's long write keeps them. The history file merges them into its own list the same way.
+    // the history's long write keeps them. The history file merges them into its list, the one shown.
     SessionHistoryFile::Change change = self->historyFile().keepImported(backup.sessions);
-    if (!backup.sessions.isEmpty())
-        records.sessions = SessionHistoryFile::merged(backup.sessions, records.sessions);
+    self->m_shown.reset();
     self->m_notices.status(QStringLiteral("import profili"));
     self->update();
 

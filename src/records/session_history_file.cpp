@@ -16,7 +16,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -31,6 +30,8 @@ const QString SessionHistoryFile::writeFailedText =
 const QString SessionHistoryFile::retryActionLabel = QStringLiteral("PONÓW");
 const QString SessionHistoryFile::damagedRecordsText = QStringLiteral(
     "Część historii treningów była uszkodzona. Wczytano czytelne wyniki, a pełny plik zostanie zachowany jako kopia.");
+const QString SessionHistoryFile::keptAsideText =
+    QStringLiteral("Poprzedni plik historii treningów został zachowany jako kopia:");
 const QString SessionHistoryFile::sharedIdRecordsText =
     QStringLiteral("Wyniki o tym samym identyfikatorze co późniejsze zostały odłożone, a pełny plik historii zostanie "
                    "zachowany jako kopia:");
@@ -88,9 +89,6 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     struct FirstRead {
         bool ran = false;
         std::optional<Reading> reading; // none when the read threw
-        // Set by the read before it ends: the write that merges onto it moves the file aside first, and so is never
-        // left unfinished at the quit (the file would be gone until it lands).
-        std::atomic<bool> keepsAside = false;
     };
 
     QString path;
@@ -102,25 +100,21 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     LoadState load = LoadState::notStarted;
     // Set by a load that found what the records do not keep; cleared by the first write that lands.
     bool moveAsideFirst = false;
+    // Where the write that landed last kept the file it replaced, until taken (takeKeptAside).
+    QString keptAside;
     // The callers of the writes asked for and not started, in order.
     Outcomes waiting;
     int savesWriting = 0; // the saves the running write settles
     bool closed = false;  // the store is gone: no further step starts
     // The records' JSON texts as last read or written: touched only by the chain's jobs.
     std::shared_ptr<SessionHistoryJsonCache> jsonCache = std::make_shared<SessionHistoryJsonCache>();
-    std::shared_ptr<FirstRead> firstRead = std::make_shared<FirstRead>();
+    std::shared_ptr<FirstRead> firstRead;
     // The records kept since the last write that landed; gone with the store (its last write queued).
     std::unique_ptr<SessionHistoryJournal> journal;
     // Holds while the journal's file has every record kept: a write that changes nothing but this file may then be
-    // left by the quit; the old file stays whole until the rename, and the next load takes the journal in.
+    // left by the quit; the old file stays whole until the rename (also one kept aside: its copy is made under a
+    // temporary name), and the next load takes the journal in.
     WriteChain::QuitCover journalCover;
-
-    // The quit may leave a write of the history unless it first moves the file aside: until it lands, the file
-    // would be gone.
-    WriteChain::QuitCover writeCover(bool moveAside) const
-    {
-        return moveAside ? WriteChain::QuitCover() : journalCover;
-    }
     // A read writes nothing: the quit may leave it.
     static WriteChain::QuitCover readCover()
     {
@@ -130,11 +124,14 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     int pending() const { return static_cast<int>(waiting.size()) + savesWriting; }
     bool loadEnded() const { return load == LoadState::done || load == LoadState::failed; }
 
-    WriteChain::Job writeJob(Records records, bool moveAside) const
+    // `keptAs` gets where the file written over was kept.
+    WriteChain::Job writeJob(Records records, bool moveAside, std::shared_ptr<QString> keptAs) const
     {
-        return [path = path, records = std::move(records), moveAside, jsonCache = jsonCache] {
-            return SessionHistoryFile::writeFromJsonCache(path, records.whole(), moveAside, maxFileBytes,
-                                                          *jsonCache);
+        return [path = path, records = std::move(records), moveAside, jsonCache = jsonCache, keptAs] {
+            ReplaceResult result = SessionHistoryFile::writeFromJsonCache(path, records.whole(), moveAside,
+                                                                          maxFileBytes, *jsonCache);
+            *keptAs = result.keptAs;
+            return WriteResult(result);
         };
     }
 
@@ -144,14 +141,16 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
     {
         return [path = path, records = std::move(records), jsonCache = jsonCache, firstRead = firstRead] {
             const QList<SessionRecord> inMemory = records.whole();
-            const std::optional<Reading> reading =
-                firstRead->ran ? firstRead->reading : std::optional(readKeepingJson(path, jsonCache.get()));
-            if (!reading)
+            const std::optional<Reading> reading = firstRead && firstRead->ran
+                                                       ? firstRead->reading
+                                                       : std::optional(readKeepingJson(path, jsonCache.get()));
+            // Nothing is written over a file the system would not let be read: it may be whole.
+            if (!reading || reading->status == Reading::Status::failed)
                 return WriteResult::failure(QStringLiteral("the session history was not loaded"));
             // An unusable file's reading holds the journal's records alone: they are written with the others.
             const QList<SessionRecord> &stored = reading->records;
-            return SessionHistoryFile::writeFromJsonCache(path, merged(stored, inMemory), reading->keepAside(),
-                                                          maxFileBytes, *jsonCache);
+            return WriteResult(SessionHistoryFile::writeFromJsonCache(path, merged(stored, inMemory),
+                                                                      reading->keepAside(), maxFileBytes, *jsonCache));
         };
     }
 
@@ -184,18 +183,21 @@ struct SessionHistoryFile::State : std::enable_shared_from_this<State> {
         savesWriting = static_cast<int>(outcomes.size());
         const bool moveAside = moveAsideFirst;
         const std::uint64_t journalMark = records.journalMark;
+        const auto keptAs = std::make_shared<QString>();
         writeChainForFile(path).enqueue(
-            writeJob(std::move(records), moveAside),
-            [self = shared_from_this(), outcomes, moveAside, journalMark](const WriteResult &result) {
+            writeJob(std::move(records), moveAside, keptAs),
+            [self = shared_from_this(), outcomes, moveAside, journalMark, keptAs](const WriteResult &result) {
                 self->savesWriting = 0;
                 if (result.ok && moveAside)
                     self->moveAsideFirst = false;
+                if (result.ok && !keptAs->isEmpty())
+                    self->keptAside = *keptAs;
                 if (result.ok && self->journal)
                     self->journal->historyWritten(journalMark);
                 settle(outcomes, result);
                 self->startNextStep();
             },
-            writeCover(moveAside));
+            journalCover);
     }
 
     static void settle(const Outcomes &outcomes, const WriteResult &result)
@@ -229,17 +231,13 @@ SessionHistoryFile::~SessionHistoryFile()
     WriteChain::Job job;
     WriteChain::QuitCover cover;
     if (state.load == LoadState::done) {
-        job = state.writeJob(std::move(records), state.moveAsideFirst);
-        cover = state.writeCover(state.moveAsideFirst);
+        job = state.writeJob(std::move(records), state.moveAsideFirst, std::make_shared<QString>());
+        cover = state.journalCover;
     } else {
         job = state.mergeOntoFirstReadJob(std::move(records));
-        // The first read, queued before, says before it ends whether the file goes aside. With no load asked for,
-        // the job reads the file itself, and is waited for.
-        if (state.load == LoadState::reading) {
-            cover = [journalCover = state.journalCover, firstRead = state.firstRead] {
-                return !firstRead->keepsAside && journalCover();
-            };
-        }
+        // With no load asked for, the job reads the file itself, and is waited for.
+        if (state.load == LoadState::reading)
+            cover = state.journalCover;
     }
     writeChainForFile(state.path).enqueue(
         std::move(job), [outcomes](const WriteResult &result) { State::settle(outcomes, result); }, std::move(cover));
@@ -255,9 +253,31 @@ bool SessionHistoryFile::loaded() const
     return m_state->load == LoadState::done;
 }
 
+bool SessionHistoryFile::loadFailed() const
+{
+    return m_state->load == LoadState::failed;
+}
+
+QList<SessionRecord> SessionHistoryFile::records() const
+{
+    const State &state = *m_state;
+    return state.run ? withRecordFirst(*state.run, state.records) : state.records;
+}
+
+void SessionHistoryFile::holdRecords(QList<SessionRecord> records)
+{
+    m_state->run.reset();
+    m_state->records = std::move(records);
+}
+
 bool SessionHistoryFile::changesOnDisk() const
 {
     return m_state->journalCover();
+}
+
+QString SessionHistoryFile::takeKeptAside()
+{
+    return std::exchange(m_state->keptAside, QString());
 }
 
 int SessionHistoryFile::pendingWrites() const
@@ -268,9 +288,12 @@ int SessionHistoryFile::pendingWrites() const
 QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
 {
     const std::shared_ptr<State> state = m_state;
-    const bool first = state->load == LoadState::notStarted;
-    if (first)
+    // A first load that failed left the list as it was: the next load reads for it.
+    const bool first = state->load == LoadState::notStarted || state->load == LoadState::failed;
+    if (first) {
         state->load = LoadState::reading;
+        state->firstRead = std::make_shared<State::FirstRead>();
+    }
 
     // Only the first load keeps the texts the saves copy from, and what it read for a close that comes first.
     // Made outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
@@ -287,13 +310,7 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
             if (!firstRead)
                 return withJournalTakenIn(readKeepingJson(path, jsonCache.get()), journaled);
             firstRead->ran = true;
-            try {
-                firstRead->reading = withJournalTakenIn(readKeepingJson(path, jsonCache.get()), journaled);
-            } catch (...) {
-                firstRead->keepsAside = false; // nothing is written after a read that threw
-                throw;
-            }
-            firstRead->keepsAside = firstRead->reading->keepAside();
+            firstRead->reading = withJournalTakenIn(readKeepingJson(path, jsonCache.get()), journaled);
             return *firstRead->reading;
         },
         State::readCover());
@@ -301,7 +318,7 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
 
     if (first) {
         state->firstRead.reset(); // its job has run: only a close before now needs it
-        if (read.value) {
+        if (read.value && read.value->status != Reading::Status::failed) {
             state->moveAsideFirst = read.value->keepAside();
             state->load = LoadState::done;
             // A missing or unusable file leaves the list as it is, but for the runs the journal kept: the write that
@@ -320,7 +337,7 @@ QCoro::Task<SessionHistoryFile::Reading> SessionHistoryFile::load()
     }
     if (!read.value) {
         Reading failed;
-        failed.status = Reading::Status::unusable;
+        failed.status = Reading::Status::failed;
         failed.error = read.error;
         co_return failed;
     }
@@ -388,7 +405,8 @@ SessionHistoryFile::Reading SessionHistoryFile::readWithJournalNow(const QString
 
 SessionHistoryFile::Reading SessionHistoryFile::withJournalTakenIn(Reading reading, const QList<SessionRecord> &journal)
 {
-    if (journal.isEmpty())
+    // A read that failed merges nothing: the journal waits for the load that reads the history.
+    if (journal.isEmpty() || reading.status == Reading::Status::failed)
         return reading;
     // A history that could not be read stays unusable, and goes aside as the next write lands; that write holds the
     // journal's runs, which are in no other file.
@@ -482,7 +500,8 @@ SessionHistoryFile::Reading SessionHistoryFile::readKeepingJson(const QString &p
         reading.records = {};
         return reading;
     }
-    reading.status = Reading::Status::unusable;
+    // Refused by the system, the file may be whole: it is not set aside but left as it is.
+    reading.status = file.ioError ? Reading::Status::failed : Reading::Status::unusable;
     const bool whole = file.ok() && entries.finish();
     if (!whole) {
         // Unreadable, not JSON after all, or not a history: nothing of the file is used, as for a file that does
@@ -517,30 +536,30 @@ WriteResult SessionHistoryFile::writeNow(const QString &path, const QList<Sessio
     return writeFromJsonCache(path, records, moveAsideFirst, maxBytes, jsonCache);
 }
 
-WriteResult SessionHistoryFile::writeFromJsonCache(const QString &path, const QList<SessionRecord> &records,
-                                                   bool moveAsideFirst, qint64 maxBytes,
-                                                   SessionHistoryJsonCache &jsonCache)
+ReplaceResult SessionHistoryFile::writeFromJsonCache(const QString &path, const QList<SessionRecord> &records,
+                                                     bool moveAsideFirst, qint64 maxBytes,
+                                                     SessionHistoryJsonCache &jsonCache)
 {
+    const auto failure = [](const QString &error) { return ReplaceResult{WriteResult::failure(error), {}}; };
     for (const SessionRecord &record : records) {
         if (record.shots.size() > maxShotsPerRecord) {
-            return WriteResult::failure(QStringLiteral("a run of %1 shots, more than the %2 the reader takes")
-                                            .arg(record.shots.size())
-                                            .arg(maxShotsPerRecord));
+            return failure(QStringLiteral("a run of %1 shots, more than the %2 the reader takes")
+                               .arg(record.shots.size())
+                               .arg(maxShotsPerRecord));
         }
     }
     const SessionHistoryJsonCache::Array array = jsonCache.arrayOf(records, maxBytes);
     if (array.tooLarge) {
-        return WriteResult::failure(
-            QStringLiteral("the history would take %1 bytes, more than the %2 its reader takes")
-                .arg(array.size)
-                .arg(maxBytes));
+        return failure(QStringLiteral("the history would take %1 bytes, more than the %2 its reader takes")
+                           .arg(array.size)
+                           .arg(maxBytes));
     }
     // The reader holds the records to the memory the file's bytes allow: a history it would refuse is not written.
     SessionRecordBudget budget(array.size);
     for (const SessionRecord &record : records) {
         if (!budget.takeRecord(record))
-            return WriteResult::failure(QStringLiteral("the history's records would cost more memory than its reader "
-                                                       "allows for %1 bytes").arg(array.size));
+            return failure(QStringLiteral("the history's records would cost more memory than its reader "
+                                          "allows for %1 bytes").arg(array.size));
     }
     WriteChain::reportProgress(array.bytes.size());
     return replaceUnreadableAndWrite(path, moveAsideFirst, array.bytes);

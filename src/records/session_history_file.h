@@ -20,12 +20,17 @@
 // records an import brought - is kept into the journal and the list as it is made, and only then is a write asked
 // for (write, which takes the change and no list). So a quit during a long write of the history loses nothing kept:
 // once the journal holds every record kept, the quit leaves the history's write unfinished (its jobs carry the
-// journal's quit cover), unless that write moves a file aside first. The old file stays whole until the rename; the
-// temporary of a write left so is swept at the next load.
+// journal's quit cover), also one that keeps the old file aside: the old file stays whole until the rename, and its
+// copy, where no second name can be made, is written under a temporary name. The temporaries of a write left so
+// are swept at the next load.
 //
-// A file that holds what the records do not - unreadable, not JSON, not an array, or with an entry that is no
+// A file that holds what the records do not - no file to read, not JSON, not an array, or with an entry that is no
 // record or a record of the wrong shape - is moved aside ("<name>.bad-<stamp>") before it is first written over;
-// the readable records of it are loaded all the same.
+// the readable records of it are loaded all the same. Where it went is told once (takeKeptAside).
+//
+// A file the system would not let be read (no access, an input/output error at the open or part way) may be whole:
+// the first load fails, nothing is written over the file and every write fails, until a load reads it again
+// (load), which the retry of a failed write asks for. The journal keeps the runs meanwhile.
 //
 // A file from which the load left anything out - a record without shots, a shot entry that is no object, a member
 // of a record or a shot that the writer does not write (a newer program's, or one added by hand) or a key given
@@ -80,7 +85,11 @@ public:
         enum class Status {
             missing,  // nothing at the path
             ok,       // an array was read
-            unusable, // unreadable, not JSON or not an array, or the read itself failed: nothing of it is used
+            unusable, // no file to read (a folder, a device, past the cap), not JSON or not an array: nothing of it
+                      // is used, and it goes aside before it is first written over
+            // The system refused the read (no access, an input/output error, part way too): what the file holds is
+            // not known and may be whole. Nothing of it is used and nothing is written over it.
+            failed,
         };
         Status status = Status::missing;
         QList<SessionRecord> records; // the readable records with at least one shot, in file order
@@ -89,9 +98,10 @@ public:
         // write, or a key given twice), and records of an id a later record has.
         int leftOut = 0;
         SetAside setAside;            // the records of an id a later record has: the merge keeps the later one
-        // Records the journal brought: the file does not hold them yet. An unusable reading holds these alone.
+        // Records the journal brought: the file does not hold them yet. An unusable reading holds these alone; a
+        // failed one takes none in.
         int journaled = 0;
-        QString error;                // why, when unusable
+        QString error;                // why, when unusable or failed
 
         // The file holds something the records do not keep: it goes aside before it is written over.
         bool keepAside() const { return status == Status::unusable || damagedRecords > 0 || leftOut > 0; }
@@ -108,6 +118,8 @@ public:
     static const QString damagedRecordsText;
     // The lead of the notice naming the records set aside for sharing an id (SetAside::notice).
     static const QString sharedIdRecordsText;
+    // Followed by where the file a write replaced was kept (takeKeptAside).
+    static const QString keptAsideText;
     // A history grows with every run; a file past this is refused unread (and kept aside) rather than filling
     // the memory, and a write that would pass it is refused.
     static constexpr qint64 maxFileBytes = file_size_limit::sessionHistory;
@@ -135,9 +147,12 @@ public:
 
     // Reads the file after the writes queued before. The first load merges what it read into the list - an ok
     // reading, or one that brought runs from the journal, the list's records winning (merged()) - and lets the
-    // writes run: they fail, leaving the file as it is, when the read itself failed (an unusable reading carrying
-    // why). A later load reads the file again and changes nothing of the list.
+    // writes run: they fail, leaving the file as it is, when the read itself failed (a failed reading carrying
+    // why). A load after a first one that failed is a first load again: the writes asked meanwhile wait for it. A
+    // later load reads the file again and changes nothing of the list.
     QCoro::Task<Reading> load();
+    // The first load failed, and no load has read the file since: every write fails until one does.
+    bool loadFailed() const;
     // ---- the one way the history changes --------------------------------------------------------------------------
     // A change is kept into the journal and made to the file's list at once, the journal in a write of its own size,
     // so that the next load takes it in whatever becomes of the history's writes; the first history write that
@@ -163,24 +178,21 @@ public:
     // Every change kept until now has landed in the journal's file: the next load finds it whatever becomes of the
     // history's writes. Not while a journal write that holds it is under way, nor after one that failed.
     bool changesOnDisk() const;
+    // Where the last write that landed kept the file it replaced ("<name>.bad-<stamp>"), once: empty once taken,
+    // and when no write kept one.
+    QString takeKeptAside();
 
     bool loaded() const;
     // Saves asked for that have not ended, those the running write carries counted.
     int pendingWrites() const;
 
-    // ---- the file work, blocking: the jobs of load() and write() --------------------------------------------------
-    // The program reaches them only through load() and write(); tests and benchmarks read and write the file with
-    // these at once.
+    // The history as it stands, newest first: what the first load read with every change kept since made to it, the
+    // list the next write writes and the one the home screen shows. While the newest run's record is kept apart,
+    // a list made for the caller.
+    QList<SessionRecord> records() const;
 
-    // Also removes the temporaries a killed writer left beside the file.
-    static Reading readNow(const QString &path);
-    // What the first load reads: the file with its journal taken in.
-    static Reading readWithJournalNow(const QString &path);
     // The compact array of the records' JSON objects.
     static QByteArray serialize(const QList<SessionRecord> &records);
-    // Refuses, writing nothing, a history whose bytes pass `maxBytes` or with a record past maxShotsPerRecord.
-    static WriteResult writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
-                                qint64 maxBytes = maxFileBytes);
     // `record` first, then every record of `earlier` of another id, in their order: a run's record replaces the
     // one it left before.
     static QList<SessionRecord> withRecordFirst(const SessionRecord &record, const QList<SessionRecord> &earlier);
@@ -190,6 +202,21 @@ public:
 private:
     struct State;
     struct Records;
+    // The journal reads its file as the history is read; tests and benchmarks read and write the files at once.
+    friend class SessionHistoryJournal;
+    friend class SessionHistoryFileProbe;
+
+    // ---- the file work, blocking: the jobs of load() and write() --------------------------------------------------
+    // Also removes the temporaries a killed writer left beside the file.
+    static Reading readNow(const QString &path);
+    // What the first load reads: the file with its journal taken in.
+    static Reading readWithJournalNow(const QString &path);
+    // Refuses, writing nothing, a history whose bytes pass `maxBytes` or with a record past maxShotsPerRecord. Writes
+    // any list with no journal: only the tests' probe calls it.
+    static WriteResult writeNow(const QString &path, const QList<SessionRecord> &records, bool moveAsideFirst,
+                                qint64 maxBytes = maxFileBytes);
+    // The list replaced by `records` as though a load had read them, nothing written: only the tests' probe calls it.
+    void holdRecords(QList<SessionRecord> records);
 
     // The records of `records` of an id `earlier` has none of, in their order: what a merge brought.
     static QList<SessionRecord> recordsNotIn(const QList<SessionRecord> &records, const QList<SessionRecord> &earlier);
@@ -199,8 +226,8 @@ private:
     // `reading` with the journal's records in place of the stored ones of their ids (a missing file reads as an
     // empty history then). An unusable reading stays unusable, holding the journal's records alone.
     static Reading withJournalTakenIn(Reading reading, const QList<SessionRecord> &journal);
-    static WriteResult writeFromJsonCache(const QString &path, const QList<SessionRecord> &records,
-                                          bool moveAsideFirst, qint64 maxBytes, SessionHistoryJsonCache &jsonCache);
+    static ReplaceResult writeFromJsonCache(const QString &path, const QList<SessionRecord> &records,
+                                            bool moveAsideFirst, qint64 maxBytes, SessionHistoryJsonCache &jsonCache);
 
     std::shared_ptr<State> m_state;
 };

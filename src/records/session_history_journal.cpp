@@ -41,11 +41,11 @@ QList<SessionRecord> foundIn(const SessionHistoryFile::Reading &reading)
 }
 
 // The journal as found goes aside before it is first written over when it holds what its records do not: it could
-// not be read, or the read left entries out (damaged ones, members this program does not write). Said in the log,
-// as the other stores say it.
+// not be read (the system refused, too), or the read left entries out (damaged ones, members this program does not
+// write). Said in the log, as the other stores say it.
 bool keepsAside(const SessionHistoryFile::Reading &reading, const QString &path)
 {
-    if (!reading.keepAside())
+    if (!reading.keepAside() && reading.status != SessionHistoryFile::Reading::Status::failed)
         return false;
     qWarning("Session history journal %s not read whole (%d damaged, %d left out%s%s), kept aside at the next write",
              qUtf8Printable(path), reading.damagedRecords, reading.leftOut, reading.error.isEmpty() ? "" : ": ",

@@ -20,6 +20,7 @@
 #include "records/session_history_file.h"
 #include "support/fake_channel.h"
 #include "support/fake_one_shot_timers.h"
+#include "support/session_history_file_probe.h"
 #include "support/synthetic_camera_capture.h"
 #include "support/task_runner.h"
 #include "training/timer_settings_store.h"
@@ -264,7 +265,7 @@ protected:
 
     static QList<SessionRecord> recordsOnDisk()
     {
-        return SessionHistoryFile::readNow(HomeRecordKeeper::sessionStorageFile()).records;
+        return SessionHistoryFileProbe::readNow(HomeRecordKeeper::sessionStorageFile()).records;
     }
 
     test::ScriptedCamera calibrationCamera;

@@ -87,12 +87,12 @@ protected:
 TEST_F(HomeRunActions, recordsListOnlyTheActiveStagesRunsAndOpenTheirSummary)
 {
     const QString name = state->stageBuilder().activeScenario().name;
-    TrainerHomeStateProbe::records(*state).sessions = {
+    TrainerHomeStateProbe::setStoredRuns(*state, {
         stored("2026-12-14T10:05:00.250", name, 12, "complete"),
         stored("2026-12-14T10:04:00.000", name.toUpper(), 3, "complete"),
         stored("2026-12-14T10:03:00.000", "Inna scena", 5, "complete"),
         stored("2026-12-14T10:02:00.000", name, 2, "interrupted"),
-    };
+    });
     runWithAShot();
     auto done = start(state->runControl().openResults());
     settle();

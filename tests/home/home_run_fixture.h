@@ -49,11 +49,12 @@ public:
     void keepRunRecord(SessionRecord record) override
     {
         saved.push_back({record.status, record.totalTime, static_cast<int>(record.shots.size())});
-        QList<SessionRecord> &sessions = TrainerHomeStateProbe::records(*state).sessions;
+        QList<SessionRecord> sessions = state->recordKeeper().sessionsShown();
         sessions.removeIf([&](const SessionRecord &kept) { return kept.id == record.id; });
         SessionRecord kept;
         kept.id = record.id;
         sessions.prepend(kept);
+        TrainerHomeStateProbe::setStoredRuns(*state, std::move(sessions));
     }
     void showSceneSession(const SessionRecord &record) override { summaries.append(record.id); }
 };

@@ -100,14 +100,15 @@ TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
     EXPECT_EQ(sessionExportFileName(SessionExportKind::historyCsv, exportTime),
               QStringLiteral("session_export_") + fileNameStamp(exportTime) + QStringLiteral(".csv"));
     EXPECT_TRUE(fileNameStamp(exportTime).endsWith(QStringLiteral("-456789")));
-    records().sessions = {storedRun("s2", 30, 6.0), storedRun("s1", 20, 5.0)};
+    TrainerHomeStateProbe::setStoredRuns(*state, {storedRun("s2", 30, 6.0), storedRun("s1", 20, 5.0)});
     records().shooterProfiles = {ShooterProfile::defaultProfile(),
                                  ShooterProfile{QStringLiteral("p2"), QStringLiteral("Ola"), {}, std::nullopt}};
     QDir(HomeStageLibrary::stageStorageDirectoryPath()).removeRecursively(); // made again by the export
 
     QSignalSpy changes(state.get(), &TrainerHomeState::changed);
     test::await(state->recordKeeper().exportSessionHistory());
-    EXPECT_EQ(readFileBytes(exportPath(SessionExportKind::historyCsv)), sessionHistoryCsv(records().sessions, false));
+    EXPECT_EQ(readFileBytes(exportPath(SessionExportKind::historyCsv)),
+              sessionHistoryCsv(state->recordKeeper().sessionsShown(), false));
     EXPECT_EQ(state->runControl().run().status, QStringLiteral("eksport CSV"));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(messages.value(0), HomeRecordKeeper::csvExportedText + " " + exportPath(SessionExportKind::historyCsv));
@@ -128,7 +129,7 @@ TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
     const std::optional<ProfilesBackup> read = ProfilesBackup::parse(*backup);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->profiles, records().shooterProfiles);
-    EXPECT_EQ(read->sessions, records().sessions);
+    EXPECT_EQ(read->sessions, state->recordKeeper().sessionsShown());
     EXPECT_EQ(state->runControl().run().status, QStringLiteral("eksport profili"));
     EXPECT_EQ(changes.count(), 3);
     EXPECT_EQ(messages.value(2),
@@ -139,7 +140,7 @@ TEST_F(HomeSessionExportsTest, eachExportWritesItsStampedFileAndSetsTheStatus)
 TEST_F(HomeSessionExportsTest, englishInterfaceWritesTheEnglishHeaderAndReport)
 {
     AppLanguage::selected().setValue(QLocale(QLocale::English));
-    records().sessions = {storedRun("s1", 20, 5.0)};
+    TrainerHomeStateProbe::setStoredRuns(*state, {storedRun("s1", 20, 5.0)});
     test::await(state->recordKeeper().exportSessionHistory());
     test::await(state->recordKeeper().exportLatestSessionReport());
 
@@ -166,7 +167,7 @@ TEST_F(HomeSessionExportsTest, reportOfALiveRunWithoutStoredRecords)
     EXPECT_TRUE(report.contains(QStringLiteral("Rekord scenariusza: 18 pkt")));
     // First shot first in the table.
     EXPECT_LT(report.indexOf(QStringLiteral("<tr><td>1</td>")), report.indexOf(QStringLiteral("<tr><td>2</td>")));
-    EXPECT_TRUE(records().sessions.isEmpty()) << "the report stores nothing";
+    EXPECT_TRUE(state->recordKeeper().sessionsShown().isEmpty()) << "the report stores nothing";
 }
 
 TEST_F(HomeSessionExportsTest, reportWithoutRecordsOrShotsDoesNothing)
@@ -180,7 +181,7 @@ TEST_F(HomeSessionExportsTest, reportWithoutRecordsOrShotsDoesNothing)
 
 TEST_F(HomeSessionExportsTest, aFailedWriteSaysSoInTheStatusAndAMessageNamingTheFolder)
 {
-    records().sessions = {storedRun("s1", 20, 5.0)};
+    TrainerHomeStateProbe::setStoredRuns(*state, {storedRun("s1", 20, 5.0)});
     const std::vector<std::pair<SessionExportKind, QCoro::Task<> (HomeRecordKeeper::*)()>> exports = {
         {SessionExportKind::historyCsv, &HomeRecordKeeper::exportSessionHistory},
         {SessionExportKind::latestReport, &HomeRecordKeeper::exportLatestSessionReport},
@@ -201,7 +202,7 @@ TEST_F(HomeSessionExportsTest, aFailedWriteSaysSoInTheStatusAndAMessageNamingThe
 
 TEST_F(HomeSessionExportsTest, aWriteThatEndsAfterTheScreenClosedStillLandsButSetsNoStatus)
 {
-    records().sessions = {storedRun("s1", 20, 5.0)};
+    TrainerHomeStateProbe::setStoredRuns(*state, {storedRun("s1", 20, 5.0)});
     const std::shared_ptr<bool> done = test::start(state->recordKeeper().exportProfilesAndHistory());
     state->dispose();
     test::settle();

@@ -68,7 +68,7 @@ protected:
 TEST_F(HomeShotArrival, splitsAreTheTimesBetweenArrivalsHoweverLateEachShotIsHandled)
 {
     constexpr int storedRuns = 100'000;
-    TrainerHomeStateProbe::records(*state).sessions = storedHistory(storedRuns);
+    TrainerHomeStateProbe::setStoredRuns(*state, storedHistory(storedRuns));
     startLive();
     const std::int64_t liveAt = nanos;
 
@@ -116,7 +116,7 @@ TEST_F(HomeShotArrival, aShotFromBeforeTheLivePhaseIsNoShotOfTheRun)
 
 TEST_F(HomeShotArrival, theRunsEndTakesTheLiveRecordIntoTheListOnce)
 {
-    TrainerHomeStateProbe::records(*state).sessions = storedHistory(3);
+    TrainerHomeStateProbe::setStoredRuns(*state, storedHistory(3));
     startLive();
     advance(400ms);
     shoot(0);

@@ -58,7 +58,7 @@ TEST(HomeStateFields, freshStateIsReadyWithTheDefaultShooterAndAnInterruptedReco
     ASSERT_TRUE(shooter.createdAt);
     EXPECT_FALSE(shooter.createdAt->isUtc);
     EXPECT_EQ(shooter.createdAt->toDateTime().date(), QDate(2026, 7, 9));
-    EXPECT_TRUE(records.sessions.isEmpty());
+    EXPECT_TRUE(state.recordKeeper().sessionsShown().isEmpty());
 }
 
 TEST(HomeStateFields, freshStateShowsTheTrainingCentreOnTheBuiltInLibraryWithStageZeroSelected)

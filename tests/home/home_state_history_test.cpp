@@ -22,7 +22,9 @@
 #include "support/held_rename.h"
 #include "support/record_builders.h"
 #include "support/scripted_file_dialogs.h"
+#include "support/session_history_file_probe.h"
 #include "support/task_runner.h"
+#include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/wait_limits.h"
 #include "support/widget_probe.h"
@@ -37,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -56,7 +59,7 @@ using test::ScriptedCameraPort;
 
 QList<SessionRecord> recordsInFile()
 {
-    return SessionHistoryFile::readNow(HomeRecordKeeper::sessionStorageFile()).records;
+    return SessionHistoryFileProbe::readNow(HomeRecordKeeper::sessionStorageFile()).records;
 }
 
 class HomeStateHistoryTest : public ::testing::Test {
@@ -157,9 +160,9 @@ TEST_F(HomeStateHistoryTest, threeShotsAndAStopLeaveOneFinalRecordInShotOrder)
     EXPECT_EQ(recordsInFile()[0].status, "interrupted");
 }
 
-// Reading the records during a run changes nothing: the stored list stays as it was and the live run's record is
-// apart, put first only in the list as shown. The run's end takes it into the list, once.
-TEST_F(HomeStateHistoryTest, readingTheRecordsDuringARunChangesNothingAndTheRunsEndTakesItIn)
+// Reading the history during a run changes nothing: the list shown is made once per change and is the same list
+// when read again. The run's end puts its final record in place of the live one, once.
+TEST_F(HomeStateHistoryTest, readingTheHistoryDuringARunChangesNothingAndTheRunsEndReplacesItsRecord)
 {
     const QString runId = QStringLiteral("2026-12-14T10:30:00.000");
     test::writeBytes(HomeRecordKeeper::sessionStorageFile(),
@@ -172,22 +175,20 @@ TEST_F(HomeStateHistoryTest, readingTheRecordsDuringARunChangesNothingAndTheRuns
     shoot(4, 2.0);
     test::settle();
 
-    const QList<SessionRecord> stored = keeper.records().sessions;
-    EXPECT_EQ(idsOf(stored), QStringList{"older"});
     ASSERT_TRUE(keeper.liveRecord());
     EXPECT_EQ(keeper.liveRecord()->shots.size(), 2);
-    EXPECT_EQ(idsOf(keeper.sessionsShown()), (QStringList{runId, "older"}));
+    const QList<SessionRecord> shown = keeper.sessionsShown();
+    EXPECT_EQ(idsOf(shown), (QStringList{runId, "older"}));
     EXPECT_EQ(idsOf(keeper.storedRuns()), (QStringList{runId, "older"}));
-    EXPECT_EQ(keeper.records().sessions.constData(), stored.constData()) << "read, the stored list is the same list";
-    EXPECT_TRUE(keeper.liveRecord()) << "and the live record is still apart";
+    EXPECT_EQ(keeper.sessionsShown().constData(), shown.constData()) << "read again, the list shown is the same list";
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"})) << "the write puts the live record first";
 
     run().sessionStatus = QStringLiteral("complete");
     state->runControl().saveFinishedSession(2.5);
     EXPECT_FALSE(keeper.liveRecord());
-    ASSERT_EQ(idsOf(keeper.records().sessions), (QStringList{runId, "older"}));
-    EXPECT_EQ(keeper.records().sessions[0].status, "complete");
-    EXPECT_EQ(keeper.records().sessions[0].shots.size(), 2);
+    ASSERT_EQ(idsOf(keeper.sessionsShown()), (QStringList{runId, "older"}));
+    EXPECT_EQ(keeper.sessionsShown()[0].status, "complete");
+    EXPECT_EQ(keeper.sessionsShown()[0].shots.size(), 2);
 }
 
 TEST_F(HomeStateHistoryTest, aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords)
@@ -211,28 +212,56 @@ TEST_F(HomeStateHistoryTest, aSaveBeforeTheFirstLoadEndsKeepsTheStoredRecords)
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"}));
 }
 
-// The history file writes its own list: a record put into the home's list without a change kept through the file -
-// as a new caller that skipped the journal would - is shown, but no write carries it, not a run's, not the retry's,
-// and the journal never holds it, so no quit can lose what the user was told was kept.
-TEST_F(HomeStateHistoryTest, aRecordNoChangeKeptNeverReachesTheFile)
+// The home shows the history file's own list: after the load, after each shot and the run's end, after an import
+// and after a failed write and its retry, what it shows is what the next start reads, record for record.
+TEST_F(HomeStateHistoryTest, theHomeShowsWhatTheHistoryFileWrites)
 {
     const QString path = HomeRecordKeeper::sessionStorageFile();
     const QString runId = QStringLiteral("2026-12-14T11:10:00.000");
+    const auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    TrainerHomeState::Services seams = services.services();
+    seams.fileDialogs = dialogs;
+    state = std::make_unique<TrainerHomeState>(std::move(seams));
     test::writeBytes(path, SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100)}));
+    const auto summaryOf = [](const QList<SessionRecord> &records) {
+        QStringList summary;
+        for (const SessionRecord &made : records)
+            summary.append(QStringLiteral("%1/%2/%3").arg(made.id, made.status).arg(made.shots.size()));
+        return summary;
+    };
+    const auto showsWhatTheNextStartReads = [&](const QStringList &expected) {
+        test::settle();
+        EXPECT_EQ(summaryOf(sessions()), expected);
+        EXPECT_EQ(summaryOf(SessionHistoryFileProbe::readWithJournalNow(path).records), expected);
+    };
     state->initState();
-    test::settle();
+    showsWhatTheNextStartReads({"older/complete/1"});
 
-    TrainerHomeStateProbe::records(*state).sessions.prepend(bareRecord(QStringLiteral("stray"), 150));
     startRun(runId);
     shoot(5, 1.0);
+    showsWhatTheNextStartReads({runId + "/active/1", "older/complete/1"});
     run().sessionStatus = QStringLiteral("complete");
     state->runControl().saveFinishedSession(1.5);
-    runDetached(state->recordKeeper().persistSessionHistory(), QStringLiteral("retry"));
-    test::settle();
+    showsWhatTheNextStartReads({runId + "/complete/1", "older/complete/1"});
 
-    EXPECT_EQ(idsOf(sessions()), (QStringList{runId, "stray", "older"}));
-    EXPECT_EQ(idsOf(recordsInFile()), (QStringList{runId, "older"}));
-    EXPECT_FALSE(idsOf(SessionHistoryFile::readWithJournalNow(path).records).contains("stray"));
+    const QString backup = test::testHome() + QStringLiteral("/backup.json");
+    test::writeBytes(backup, profilesBackupBytes({}, {bareRecord(QStringLiteral("imported"), 150, 3)}));
+    dialogs->queueAnswer(backup);
+    test::await(state->recordKeeper().importProfilesAndHistory());
+    showsWhatTheNextStartReads({runId + "/complete/1", "imported/complete/3", "older/complete/1"});
+
+    {
+        ScopedAtomicWriteFault noRoom([&](AtomicWriteStep step, const QString &target) {
+            return target == path && step == AtomicWriteStep::write;
+        });
+        startRun(QStringLiteral("2026-12-14T11:20:00.000"));
+        shoot(3, 0.5);
+        test::settle();
+    }
+    runDetached(state->recordKeeper().persistSessionHistory(), QStringLiteral("retry"));
+    showsWhatTheNextStartReads({"2026-12-14T11:20:00.000/active/1", runId + "/complete/1", "imported/complete/3",
+                                "older/complete/1"});
+    EXPECT_EQ(summaryOf(recordsInFile()), summaryOf(sessions())) << "and the history file holds it";
 }
 
 // The window closes while a long history is still being read (a large file on a slow disk): the run saved after
@@ -403,7 +432,7 @@ TEST_F(HomeStateHistoryTest, aQuitDuringASlowHistoryWriteKeepsTheRunForTheNextSt
                 EXPECT_EQ(shown, 0);
                 EXPECT_EQ(disk.heldWrites(), 1) << "and it is still held";
                 EXPECT_EQ(idsOf(recordsInFile()), QStringList{"older"}) << "the old history is whole";
-                const SessionHistoryFile::Reading next = SessionHistoryFile::readWithJournalNow(path);
+                const SessionHistoryFile::Reading next = SessionHistoryFileProbe::readWithJournalNow(path);
                 EXPECT_EQ(summaryOf(next.records), c.expected);
                 EXPECT_EQ(next.leftOut, 0);
 
@@ -462,7 +491,7 @@ TEST_F(HomeStateHistoryTest, aQuitWhileTheHistoryIsStillReadLeavesTheReadAndKeep
         ASSERT_TRUE(quit.left) << "the quit left the read and the write merged onto it";
         EXPECT_EQ(heldReads, 1);
         // The history is still not there: the next start would find what the journal holds.
-        EXPECT_EQ(idsOf(SessionHistoryFile::readNow(journal).records), (QStringList{runId, "older"}));
+        EXPECT_EQ(idsOf(SessionHistoryFileProbe::readNow(journal).records), (QStringList{runId, "older"}));
 
         // Killed: nothing the history's chain still had lands.
         ScopedAtomicWriteFault killed([&](AtomicWriteStep, const QString &target) { return target == path; });
@@ -530,7 +559,9 @@ TEST_F(HomeStateHistoryTest, aQuitWhoseJournalCannotBeWrittenWaitsForTheHistory)
 // A history read in part goes aside only once the write that replaces it lands. The write of a run is cut short -
 // a quit that gave up on a slow disk, then the process gone; a disk with no room - and the next start finds the
 // history where it was, every record of it, the run the journal kept and the run shot then, and the old file
-// beside the new one only once that one is in place.
+// beside the new one only once that one is in place. Where the file system makes no second name, the old file is
+// copied aside through a temporary: the quit leaves that write like any other once the journal holds the run, and a
+// copy cut short is never found under the copy's name.
 TEST_F(HomeStateHistoryTest, aHistoryReadInPartKeepsEveryRecordThroughAWriteCutShort)
 {
     const QString path = HomeRecordKeeper::sessionStorageFile();
@@ -543,9 +574,11 @@ TEST_F(HomeStateHistoryTest, aHistoryReadInPartKeepsEveryRecordThroughAWriteCutS
     const QFileInfo info(path);
     const auto copies = [&] { return QDir(info.path()).entryList({info.fileName() + ".bad-*"}, QDir::Files); };
 
-    enum class Cut { quitGaveUp, fullDisk };
-    for (const Cut cut : {Cut::quitGaveUp, Cut::fullDisk}) {
-        SCOPED_TRACE(cut == Cut::quitGaveUp ? "a quit that gave up on a slow write" : "a disk with no room");
+    enum class Cut { quitGaveUp, fullDisk, quitLeftTheCopy };
+    for (const Cut cut : {Cut::quitGaveUp, Cut::fullDisk, Cut::quitLeftTheCopy}) {
+        SCOPED_TRACE(cut == Cut::quitGaveUp ? "a quit that gave up on a slow write"
+                     : cut == Cut::fullDisk ? "a disk with no room"
+                                            : "a quit that left the copy of the history where there are no links");
         QDir(info.path()).removeRecursively();
         test::writeBytes(path, readInPart);
         state = std::make_unique<TrainerHomeState>(services.services());
@@ -568,6 +601,35 @@ TEST_F(HomeStateHistoryTest, aHistoryReadInPartKeepsEveryRecordThroughAWriteCutS
             // The process ends: nothing the history's chain still had lands.
             ScopedAtomicWriteFault ended([&](AtomicWriteStep, const QString &target) { return target == path; });
             slowDisk.release();
+            ASSERT_TRUE(WriteChain::finishAll());
+        } else if (cut == Cut::quitLeftTheCopy) {
+            std::promise<void> gate;
+            const std::shared_future<void> diskAnswers = gate.get_future().share();
+            std::atomic<int> heldCopies = 0;
+            ScopedAtomicWriteFault noLinks([&](AtomicWriteStep step, const QString &target) {
+                if (target != path)
+                    return false;
+                if (step == AtomicWriteStep::linkAside)
+                    return true;
+                if (step == AtomicWriteStep::copyAside) {
+                    ++heldCopies;
+                    diskAnswers.wait();
+                    return true; // the process is gone before the copy ends
+                }
+                return false;
+            });
+            shootFirstRun();
+            ASSERT_TRUE(test::waitFor([&] { return heldCopies == 1; })) << "the copy is under way";
+            state.reset(); // the window closes
+            int shown = 0;
+            QuitWrites quit = finishWritesAtQuit({[&] { ++shown; }, [&] { ++shown; }}, test::waitLimit(10s));
+            ASSERT_TRUE(quit.left) << "the quit left the write that copies the history";
+            EXPECT_FALSE(quit.stalled);
+            EXPECT_EQ(shown, 0) << "and did not wait for it";
+            EXPECT_EQ(copies(), QStringList{}) << "no copy cut short under the copy's name";
+            ScopedAtomicWriteFault ended([&](AtomicWriteStep, const QString &target) { return target == path; });
+            gate.set_value();
+            quit.left.reset();
             ASSERT_TRUE(WriteChain::finishAll());
         } else {
             ScopedAtomicWriteFault fullDisk([&](AtomicWriteStep step, const QString &target) {
@@ -600,6 +662,8 @@ TEST_F(HomeStateHistoryTest, aHistoryReadInPartKeepsEveryRecordThroughAWriteCutS
         const QStringList kept = copies();
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), kept[0])), readInPart);
+        EXPECT_EQ(QDir(info.path()).entryList({info.fileName() + ".*.tmp"}, QDir::Files), QStringList{})
+            << "no temporary is left";
         state.reset();
     }
 }
@@ -627,6 +691,79 @@ TEST_F(HomeStateHistoryTest, anUnreadableHistoryKeepsTheJournalsRunInTheWriteTha
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), aside[0])), unreadable);
     EXPECT_FALSE(QFile::exists(journal)) << "the journal's run was dropped once the history held it";
+}
+
+// A history the system would not let be read - no access, an input/output error, at the open or part way through -
+// may be whole: the load says nothing, nothing is written over the file, every write fails with its retry and the
+// journal keeps the run. The retry, once the file reads, reads it again and writes the old history with the run,
+// nothing set aside.
+TEST_F(HomeStateHistoryTest, aHistoryTheSystemWouldNotReadStaysUntilTheRetryReadsIt)
+{
+    const QString path = HomeRecordKeeper::sessionStorageFile();
+    const QString journal = SessionHistoryJournal::pathFor(path);
+    const QString runId = QStringLiteral("2026-12-14T16:00:00.000");
+    const QFileInfo info(path);
+    // Longer than a piece of the reader: a read cut part way has taken some of it.
+    const QByteArray stored = SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100, 12'000)});
+    ASSERT_GT(stored.size(), filePieceBytes);
+    struct Case {
+        const char *name;
+        FileReadStep step;
+        int error;
+    };
+    const Case cases[] = {
+        {"no access at the open", FileReadStep::open, EACCES},
+        {"an input/output error at the open", FileReadStep::open, EIO},
+        {"no access part way through", FileReadStep::read, EACCES},
+        {"an input/output error part way through", FileReadStep::read, EIO},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(info.path()).removeRecursively();
+        test::writeBytes(path, stored);
+        state = std::make_unique<TrainerHomeState>(services.services());
+        showHomePage();
+        MessageBar &bar = shell->messages();
+        {
+            ScopedFileReadFault refused([&](FileReadStep step, const QString &target, qint64 bytesRead) {
+                const bool partWay = step == FileReadStep::open || bytesRead > 0;
+                return target == path && step == c.step && partWay ? c.error : 0;
+            });
+            state->initState();
+            test::settle();
+            EXPECT_TRUE(sessions().isEmpty());
+            EXPECT_FALSE(bar.isShowingMessage()) << "the load says nothing";
+
+            startRun(runId);
+            shoot(5, 1.0);
+            run().sessionStatus = QStringLiteral("complete");
+            state->runControl().saveFinishedSession(1.5);
+            test::settle();
+            EXPECT_EQ(bar.text(), localizedLiteral(SessionHistoryFile::writeFailedText));
+            EXPECT_EQ(bar.actionLabel(), SessionHistoryFile::retryActionLabel);
+            // The retry while the file still cannot be read fails the same way.
+            QTest::mouseClick(bar.actionButton(), Qt::LeftButton);
+            test::settle();
+            EXPECT_EQ(bar.text(), localizedLiteral(SessionHistoryFile::writeFailedText));
+            EXPECT_EQ(idsOf(sessions()), QStringList{runId});
+            EXPECT_EQ(idsOf(SessionHistoryFileProbe::readNow(journal).records), QStringList{runId});
+        }
+        EXPECT_EQ(test::readBytes(path), stored) << "the history is left as it is";
+        EXPECT_EQ(QDir(info.path()).entryList({info.fileName() + ".*"}, QDir::Files),
+                  QStringList{info.fileName() + ".journal"});
+
+        QTest::mouseClick(bar.actionButton(), Qt::LeftButton);
+        test::settle();
+        EXPECT_FALSE(bar.isShowingMessage());
+        EXPECT_EQ(idsOf(sessions()), (QStringList{runId, "older"}));
+        const QList<SessionRecord> written = recordsInFile();
+        ASSERT_EQ(idsOf(written), (QStringList{runId, "older"}));
+        EXPECT_EQ(written[1].shots.size(), 12'000);
+        EXPECT_EQ(QDir(info.path()).entryList({info.fileName() + ".*"}, QDir::Files), QStringList{})
+            << "nothing set aside, and the journal dropped";
+        state.reset();
+        shell.reset();
+    }
 }
 
 TEST_F(HomeStateHistoryTest, aFailedWriteStaysOnScreenUntilItsRetryWritesTheCurrentList)
@@ -689,14 +826,22 @@ TEST_F(HomeStateHistoryTest, aDamagedRecordKeepsTheOthersMovesTheFileAsideAndTel
 
     startRun(QStringLiteral("2026-12-14T13:00:00.000"));
     shoot(5, 1.0);
-    shoot(5, 2.0);
     test::settle();
-    EXPECT_FALSE(bar.isShowingMessage()) << "later saves succeed";
     EXPECT_EQ(idsOf(recordsInFile()), (QStringList{"2026-12-14T13:00:00.000", "kept"}));
     const QFileInfo info(path);
     const QStringList aside = QDir(info.path()).entryList({info.fileName() + ".bad-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), aside[0])), damaged);
+    // The write that kept it says where, until the user closes the message.
+    const QString keptAt = StoragePaths::join(info.path(), aside[0]);
+    EXPECT_TRUE(bar.isSticky());
+    EXPECT_EQ(bar.text(), localizedLiteral(SessionHistoryFile::keptAsideText) + u' ' + keptAt);
+    test::saveScreenshot(test::renderWidget(*shell), QStringLiteral("home_history_kept_aside"));
+    QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
+
+    shoot(5, 2.0);
+    test::settle();
+    EXPECT_FALSE(bar.isShowingMessage()) << "later saves succeed, and the copy is told once";
 }
 
 // Records set aside for sharing an id with a later record of the file are named to the user once; the file that
@@ -725,11 +870,13 @@ TEST_F(HomeStateHistoryTest, recordsSetAsideForSharingAnIdAreNamedOnce)
     startRun(QStringLiteral("2026-12-14T13:00:00.000"));
     shoot(5, 1.0);
     test::settle();
-    EXPECT_FALSE(bar.isShowingMessage()) << "told once";
     const QFileInfo info(path);
     const QStringList aside = QDir(info.path()).entryList({info.fileName() + ".bad-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(test::readBytes(StoragePaths::join(info.path(), aside[0])), stored);
+    EXPECT_EQ(bar.text(), localizedLiteral(SessionHistoryFile::keptAsideText) + u' ' +
+                              StoragePaths::join(info.path(), aside[0]))
+        << "the names are told once; where the copy went follows";
 }
 
 // Entries a load leaves out (a history entry that is no record, a stage whose background is past the list) are

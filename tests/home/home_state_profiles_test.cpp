@@ -18,6 +18,7 @@
 #include "records/shooter_profiles_file.h"
 #include "support/record_builders.h"
 #include "support/scripted_file_dialogs.h"
+#include "support/session_history_file_probe.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
 #include "support/widget_probe.h"
@@ -158,7 +159,7 @@ protected:
     }
     QList<SessionRecord> sessionsInFile() const
     {
-        return SessionHistoryFile::readNow(HomeRecordKeeper::sessionStorageFile()).records;
+        return SessionHistoryFileProbe::readNow(HomeRecordKeeper::sessionStorageFile()).records;
     }
 
     // Copies of the profiles file kept beside it.

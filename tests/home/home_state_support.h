@@ -15,6 +15,7 @@
 #include "platform/async_flow.h"
 #include "platform/method_channel.h"
 #include "support/fake_channel.h"
+#include "support/session_history_file_probe.h"
 #include "support/task_runner.h"
 
 #include <QString>
@@ -42,10 +43,14 @@ public:
     static HomeBuilder &builder(TrainerHomeState &state) { return state.m_stageBuilder->m_builder; }
     static HomeLibrary &library(TrainerHomeState &state) { return state.m_stageLibrary->m_library; }
     static HomeRun &run(TrainerHomeState &state) { return state.m_run; }
-    static HomeRecords &records(TrainerHomeState &state)
+    static HomeRecords &records(TrainerHomeState &state) { return state.m_recordKeeper->m_records; }
+    // The history the home shows, in place of the history file's list as though its load had read it: nothing is
+    // written.
+    static void setStoredRuns(TrainerHomeState &state, QList<SessionRecord> runs)
     {
-        state.m_recordKeeper->takeInLiveRecord();
-        return state.m_recordKeeper->m_records;
+        HomeRecordKeeper &keeper = *state.m_recordKeeper;
+        SessionHistoryFileProbe::setRecords(keeper.historyFile(), std::move(runs));
+        keeper.m_shown.reset();
     }
     static HomeView &view(TrainerHomeState &state) { return state.m_view; }
     // How many times the stage builder has built the active stage.

@@ -16,8 +16,8 @@ namespace {
 TEST(LiteralTable, holdsExactlyTheListedRowsWithByteExactKeys)
 {
     const auto expected = test::readTsv(QStringLiteral("literal_keys.tsv"));
-    ASSERT_EQ(expected.size(), 1330u);
-    ASSERT_EQ(LiteralTable::rowCount(), 1330);
+    ASSERT_EQ(expected.size(), 1331u);
+    ASSERT_EQ(LiteralTable::rowCount(), 1331);
     for (int i = 0; i < LiteralTable::rowCount(); ++i) {
         ASSERT_EQ(LiteralTable::numberAt(i), expected[i][0].toInt()) << "row index " << i;
         EXPECT_EQ(LiteralTable::keyAt(i), expected[i][1]) << "row " << LiteralTable::numberAt(i);
@@ -34,7 +34,7 @@ TEST(LiteralTable, keysAreUniqueAndIndexedByNumberAndKey)
         EXPECT_EQ(LiteralTable::indexOfNumber(LiteralTable::numberAt(i)), i);
     }
     EXPECT_EQ(LiteralTable::numberAt(0), 1);
-    EXPECT_EQ(LiteralTable::numberAt(LiteralTable::rowCount() - 1), 1842);
+    EXPECT_EQ(LiteralTable::numberAt(LiteralTable::rowCount() - 1), 1843);
     for (const int gap : {0, 2, 1281, 1303, 1314, 1619, 1622, 1699, 1701, 1749, 1754, 1789, 1794, -1})
         EXPECT_EQ(LiteralTable::indexOfNumber(gap), -1) << gap;
 }

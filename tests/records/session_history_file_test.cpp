@@ -10,6 +10,7 @@
 #include "platform/write_chain.h"
 #include "records/session_history_file.h"
 #include "support/record_builders.h"
+#include "support/session_history_file_probe.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -51,7 +52,7 @@ QByteArray fileOf(const QList<SessionRecord> &records)
 
 QStringList idsInFile(const QString &path)
 {
-    return idsOf(SessionHistoryFile::readNow(path).records);
+    return idsOf(SessionHistoryFileProbe::readNow(path).records);
 }
 
 QStringList asideFiles(const QString &path)
@@ -243,7 +244,7 @@ TEST_F(SessionHistoryFileTest, aFileReadInPiecesReadsAsItsWholeText)
     for (qsizetype cut = 0; cut <= tail.size(); cut += cut < 400 ? 1 : 7) {
         SCOPED_TRACE(cut);
         test::writeBytes(path, "\xEF\xBB\xBF[" + QByteArray(filePieceBytes - 4 - cut, ' ') + tail);
-        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        const SessionHistoryFile::Reading reading = SessionHistoryFileProbe::readNow(path);
         ASSERT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok) << reading.error.toStdString();
         EXPECT_EQ(reading.records, expected.records);
         EXPECT_EQ(reading.damagedRecords, expected.damaged);
@@ -270,7 +271,7 @@ TEST_F(SessionHistoryFileTest, aFileBrokenAnywhereIsRefusedWholeWhateverItsPiece
     };
     for (const QByteArray &bytes : notHistories) {
         test::writeBytes(path, bytes);
-        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        const SessionHistoryFile::Reading reading = SessionHistoryFileProbe::readNow(path);
         EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable) << bytes.right(40).constData();
         EXPECT_TRUE(reading.records.isEmpty());
         EXPECT_FALSE(reading.error.isEmpty());
@@ -283,7 +284,7 @@ TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndCountsWhatIsNoRecord)
 {
     const QByteArray records = jsonOf(scoredRecord("a", 20)) + "," + jsonOf(scoredRecord("empty", 30, 0));
     test::writeBytes(path, "[" + records + "]");
-    SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+    SessionHistoryFile::Reading reading = SessionHistoryFileProbe::readNow(path);
     EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok);
     EXPECT_EQ(idsOf(reading.records), QStringList{"a"}) << "a record without shots drops out";
     EXPECT_EQ(reading.damagedRecords, 0) << "nothing was damaged: no notice";
@@ -292,7 +293,7 @@ TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndCountsWhatIsNoRecord)
 
     // Entries that are no record are left out, and the file is kept aside before it is written without them.
     test::writeBytes(path, "\xEF\xBB\xBF [1, \"x\", [], " + records + ", null]\n");
-    reading = SessionHistoryFile::readNow(path);
+    reading = SessionHistoryFileProbe::readNow(path);
     EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok);
     EXPECT_EQ(idsOf(reading.records), QStringList{"a"});
     EXPECT_EQ(reading.damagedRecords, 4);
@@ -301,13 +302,13 @@ TEST_F(SessionHistoryFileTest, readsTheRecordsWithShotsAndCountsWhatIsNoRecord)
 
 TEST_F(SessionHistoryFileTest, aFileThatIsNoArrayIsUnusableAndMissingIsNot)
 {
-    EXPECT_EQ(SessionHistoryFile::readNow(path).status, SessionHistoryFile::Reading::Status::missing);
+    EXPECT_EQ(SessionHistoryFileProbe::readNow(path).status, SessionHistoryFile::Reading::Status::missing);
     const QByteArray good = jsonOf(scoredRecord("a", 20));
     const QByteArray notHistories[] = {"{\"sessions\":[]}", "[{", "", QByteArray("[") + good + "," + good.chopped(1) + "]",
                                        QByteArray("[") + good + ", tru]", QByteArray("[") + good + "] []"};
     for (const QByteArray &bytes : notHistories) {
         test::writeBytes(path, bytes);
-        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        const SessionHistoryFile::Reading reading = SessionHistoryFileProbe::readNow(path);
         EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable) << bytes.constData();
         EXPECT_TRUE(reading.records.isEmpty()) << "nothing of a file that is not JSON is used";
         EXPECT_TRUE(reading.keepAside());
@@ -336,7 +337,7 @@ TEST_F(SessionHistoryFileTest, filesThatArePlainlyNoHistoryAreRefusedUnread)
         QFile::remove(path);
         QDir().mkpath(QFileInfo(path).path());
         c.make();
-        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        const SessionHistoryFile::Reading reading = SessionHistoryFileProbe::readNow(path);
         EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable);
         EXPECT_TRUE(reading.keepAside());
     }
@@ -382,15 +383,15 @@ TEST_F(SessionHistoryFileTest, aHistoryPastSixtyFourMebibytesLoadsAndTakesANewRu
 TEST_F(SessionHistoryFileTest, aRecordOfTheMostShotsReadsBackAndOneShotMoreIsNotWritten)
 {
     SessionRecord longest = scoredRecord("longest", 100, int(SessionHistoryFile::maxShotsPerRecord));
-    ASSERT_TRUE(SessionHistoryFile::writeNow(path, {longest}, false).ok);
-    const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+    ASSERT_TRUE(SessionHistoryFileProbe::writeNow(path, {longest}, false).ok);
+    const SessionHistoryFile::Reading reading = SessionHistoryFileProbe::readNow(path);
     ASSERT_EQ(reading.status, SessionHistoryFile::Reading::Status::ok) << reading.error.toStdString();
     ASSERT_EQ(reading.records.size(), 1);
     EXPECT_EQ(reading.records[0].shots.size(), SessionHistoryFile::maxShotsPerRecord);
 
     const QByteArray before = test::readBytes(path);
     longest.shots.append(longest.shots.constLast());
-    EXPECT_FALSE(SessionHistoryFile::writeNow(path, {scoredRecord("other", 50), longest}, false).ok);
+    EXPECT_FALSE(SessionHistoryFileProbe::writeNow(path, {scoredRecord("other", 50), longest}, false).ok);
     EXPECT_EQ(test::readBytes(path), before);
 }
 
@@ -401,10 +402,10 @@ TEST_F(SessionHistoryFileTest, aHistoryLargerThanItsReaderTakesIsNotWritten)
     const QList<SessionRecord> records{scoredRecord("a", 300, 20), scoredRecord("stored", 100)};
     const qint64 size = SessionHistoryFile::serialize(records).size();
 
-    const WriteResult refused = SessionHistoryFile::writeNow(path, records, false, size - 1);
+    const WriteResult refused = SessionHistoryFileProbe::writeNow(path, records, false, size - 1);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(test::readBytes(path), before);
-    EXPECT_TRUE(SessionHistoryFile::writeNow(path, records, false, size).ok);
+    EXPECT_TRUE(SessionHistoryFileProbe::writeNow(path, records, false, size).ok);
     EXPECT_EQ(idsInFile(path), (QStringList{"a", "stored"}));
 }
 
@@ -563,7 +564,7 @@ TEST_F(SessionHistoryFileTest, savesAskedForWhileAWriteRunsLandAsOneWriteOfTheNe
     }
     EXPECT_EQ(failures(), 0);
     EXPECT_EQ(file->pendingWrites(), 0);
-    SessionHistoryFile::Reading stored = SessionHistoryFile::readNow(path);
+    SessionHistoryFile::Reading stored = SessionHistoryFileProbe::readNow(path);
     ASSERT_EQ(idsOf(stored.records), QStringList{"run"});
     EXPECT_EQ(stored.records[0].shots.size(), 21);
 
@@ -581,7 +582,7 @@ TEST_F(SessionHistoryFileTest, savesAskedForWhileAWriteRunsLandAsOneWriteOfTheNe
     }
     ASSERT_TRUE(test::waitFor([this] { return outcomes.size() == 27u; }, 10000)) << "every caller gets an outcome";
     EXPECT_EQ(failures(), 0);
-    stored = SessionHistoryFile::readNow(path);
+    stored = SessionHistoryFileProbe::readNow(path);
     ASSERT_EQ(idsOf(stored.records), (QStringList{"next", "run"}));
     EXPECT_EQ(stored.records[0].shots.size(), 6);
 }
@@ -637,7 +638,7 @@ TEST_F(SessionHistoryFileTest, aStoreClosedBeforeItsFirstLoadEndedWritesTheNewes
         ASSERT_TRUE(WriteChain::finishAll());
         ASSERT_TRUE(test::waitFor([this] { return outcomes.size() == 2u; }, 10000));
         EXPECT_EQ(failures(), 0);
-        const SessionHistoryFile::Reading stored = SessionHistoryFile::readNow(path);
+        const SessionHistoryFile::Reading stored = SessionHistoryFileProbe::readNow(path);
         ASSERT_EQ(idsOf(stored.records), (QStringList{"run", "stored"}));
         EXPECT_EQ(stored.records[0].shots.size(), 3);
         const QStringList aside = asideFiles(path);
@@ -756,7 +757,7 @@ TEST_F(SessionHistoryFileTest, filesOfManyTinyEntriesAreRefusedAsTheyAreRead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::writeBytes(path, c.bytes);
-        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(path);
+        const SessionHistoryFile::Reading reading = SessionHistoryFileProbe::readNow(path);
         EXPECT_EQ(reading.status, SessionHistoryFile::Reading::Status::unusable);
         EXPECT_TRUE(reading.records.isEmpty());
         EXPECT_TRUE(reading.keepAside());
@@ -764,7 +765,7 @@ TEST_F(SessionHistoryFileTest, filesOfManyTinyEntriesAreRefusedAsTheyAreRead)
 
     // A few records written by hand with keys left out still load.
     test::writeBytes(path, repeated(R"({"id":"x","shots":[{}]})", 1000));
-    EXPECT_EQ(SessionHistoryFile::readNow(path).status, SessionHistoryFile::Reading::Status::ok);
+    EXPECT_EQ(SessionHistoryFileProbe::readNow(path).status, SessionHistoryFile::Reading::Status::ok);
 }
 
 } // namespace

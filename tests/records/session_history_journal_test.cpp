@@ -8,6 +8,7 @@
 #include "records/session_history_journal.h"
 #include "support/held_rename.h"
 #include "support/record_builders.h"
+#include "support/session_history_file_probe.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -117,7 +118,7 @@ TEST_F(SessionHistoryJournalTest, aJournalLeftBesideAWrittenHistoryIsTakenInOnce
     test::settle();
     EXPECT_EQ(file.journaledRecords(), 0);
     EXPECT_FALSE(QFile::exists(journalPath)) << "the history holds all of it now";
-    EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(path).records), (QStringList{"new/2", "run/4", "older/1"}));
+    EXPECT_EQ(summaryOf(SessionHistoryFileProbe::readNow(path).records), (QStringList{"new/2", "run/4", "older/1"}));
     EXPECT_TRUE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.bad-*")}, QDir::Files).isEmpty());
 }
 
@@ -131,7 +132,7 @@ TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAnd
         SessionHistoryFile file(path);
         static_cast<void>(file.keepRun(bareRecord("run", 300, 2)));
         test::settle();
-        EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run/2", "earlier/1"}));
+        EXPECT_EQ(summaryOf(SessionHistoryFileProbe::readNow(journalPath).records), (QStringList{"run/2", "earlier/1"}));
 
         const SessionHistoryFile::Reading reading = load(file);
         EXPECT_EQ(summaryOf(reading.records), (QStringList{"earlier/1", "older/1"}))
@@ -141,11 +142,11 @@ TEST_F(SessionHistoryJournalTest, aRecordKeptBeforeTheLoadJoinsTheJournalsOwnAnd
         static_cast<void>(file.keepRun(bareRecord("run", 310, 3)));
         ASSERT_TRUE(test::await(std::move(saving)).ok);
         test::settle();
-        EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"run/3"});
+        EXPECT_EQ(summaryOf(SessionHistoryFileProbe::readNow(journalPath).records), QStringList{"run/3"});
         EXPECT_EQ(file.journaledRecords(), 1);
     }
     test::settle();
-    EXPECT_EQ(summaryOf(SessionHistoryFile::readWithJournalNow(path).records),
+    EXPECT_EQ(summaryOf(SessionHistoryFileProbe::readWithJournalNow(path).records),
               (QStringList{"run/3", "earlier/1", "older/1"}));
 }
 
@@ -166,7 +167,7 @@ TEST_F(SessionHistoryJournalTest, aJournalWrittenAtCloseBeforeItWasReadKeepsWhat
     }
     *released = true;
     ASSERT_TRUE(WriteChain::finishAll());
-    EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run/2", "earlier/1"}));
+    EXPECT_EQ(summaryOf(SessionHistoryFileProbe::readNow(journalPath).records), (QStringList{"run/2", "earlier/1"}));
 }
 
 TEST_F(SessionHistoryJournalTest, anUnreadableJournalIsKeptAsideBeforeItIsWrittenOver)
@@ -179,7 +180,7 @@ TEST_F(SessionHistoryJournalTest, anUnreadableJournalIsKeptAsideBeforeItIsWritte
         test::settle();
     }
     test::settle();
-    EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"run/1"});
+    EXPECT_EQ(summaryOf(SessionHistoryFileProbe::readNow(journalPath).records), QStringList{"run/1"});
     const QStringList aside =
         QDir(QFileInfo(path).path()).entryList({QFileInfo(journalPath).fileName() + QStringLiteral(".bad-*")});
     ASSERT_EQ(aside.size(), 1);
@@ -207,23 +208,22 @@ TEST_F(SessionHistoryJournalTest, theQuitCoverHoldsOnlyWhileTheJournalsFileHasEv
     journal.keep(QList<SessionRecord>{bareRecord("a", 400), bareRecord("b", 410), bareRecord("a", 420, 3)});
     test::settle();
     EXPECT_TRUE(cover());
-    EXPECT_EQ(summaryOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"a/1", "b/1", "run/2"}));
+    EXPECT_EQ(summaryOf(SessionHistoryFileProbe::readNow(journalPath).records), (QStringList{"a/1", "b/1", "run/2"}));
     EXPECT_EQ(journal.pendingRecords(), 3);
 }
 
-// A history write that first moves a file aside (one that held what the records do not) is never covered: until it
-// lands, the history would be gone. Any other write is, once the journal has landed.
-TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteUnlessItMovesTheFileAsideFirst)
+// Once the journal has landed, the quit leaves any history write, also one that keeps the file it replaces aside
+// (one that held what the records do not): that file stays in place, whole, until the rename.
+TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteAlsoOneThatKeepsTheFileAside)
 {
     const QByteArray sharedIds = SessionHistoryFile::serialize({bareRecord("run", 200), bareRecord("run", 210)});
     struct Case {
         const char *name;
         QByteArray stored;
-        bool left;
     };
     const Case cases[] = {
-        {"a whole history", SessionHistoryFile::serialize({bareRecord("older", 100)}), true},
-        {"a history kept aside first", sharedIds, false},
+        {"a whole history", SessionHistoryFile::serialize({bareRecord("older", 100)})},
+        {"a history kept aside first", sharedIds},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,10 +235,9 @@ TEST_F(SessionHistoryJournalTest, theQuitLeavesAHistoryWriteUnlessItMovesTheFile
             test::start(file.write(file.keepRun(bareRecord("new", 300))));
         ASSERT_TRUE(test::waitFor([&] { return disk.heldWrites() == 1; }));
         ASSERT_TRUE(test::waitFor([&] { return writeChainForFile(journalPath).isIdle(); }));
-        // A write left is seen at once; one waited for holds the wait to its end.
-        const std::chrono::milliseconds wait = c.left ? test::waitLimit(std::chrono::milliseconds(5000))
-                                                      : std::chrono::milliseconds(50);
-        EXPECT_EQ(WriteChain::finishAllWithin(wait, WriteChain::Covered::left), c.left);
+        EXPECT_TRUE(WriteChain::finishAllWithin(test::waitLimit(std::chrono::milliseconds(5000)),
+                                                WriteChain::Covered::left));
+        EXPECT_EQ(test::readBytes(path), c.stored) << "the file is in place until the rename";
         disk.release();
         ASSERT_TRUE(test::waitFor([&] { return *written; }));
         test::settle();

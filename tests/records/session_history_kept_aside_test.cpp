@@ -10,6 +10,7 @@
 #include "records/session_history_journal.h"
 #include "support/child_process.h"
 #include "support/record_builders.h"
+#include "support/session_history_file_probe.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -22,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -34,6 +37,8 @@ using test::bareRecord;
 using test::idsOf;
 
 constexpr auto keptAsideWriterRole = "kept-aside-writer";
+// The same on a file system without hard links, killed part way through the copy of the history.
+constexpr auto keptAsideCopierRole = "kept-aside-copier";
 
 QString historyIn(const QString &home)
 {
@@ -46,6 +51,14 @@ QByteArray historyReadInPart()
     SessionRecord shotless = bareRecord(QStringLiteral("shotless"), 50);
     shotless.shots.clear();
     return SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100), shotless});
+}
+
+// The same, longer than a piece of a copy: a copy cut part way has written some of it.
+QByteArray longHistoryReadInPart()
+{
+    SessionRecord shotless = bareRecord(QStringLiteral("shotless"), 50);
+    shotless.shots.clear();
+    return SessionHistoryFile::serialize({bareRecord(QStringLiteral("older"), 100, 12'000), shotless});
 }
 
 // One run of the program: loads, keeps `run` the way the home screen does (journal, then the history's write), and
@@ -68,6 +81,18 @@ protected:
     QString path = historyIn(test::testHome());
     QString journalPath = SessionHistoryJournal::pathFor(path);
 
+    // Runs the child writer in `role` on this test's home and kills it once it holds its write; false when it ended
+    // or went quiet first.
+    static bool killChildOnceItHolds(const char *role)
+    {
+        const std::unique_ptr<QProcess> child =
+            test::startChild(QStringLiteral("SessionHistoryKeptAsideChild.DISABLED_keepARunUntilKilled"),
+                             QString::fromLatin1(role), test::testHome());
+        const bool held = test::waitForLine(*child, "held");
+        child->kill();
+        return child->waitForFinished(test::waitLimit(20000)) && held;
+    }
+
     // The next start, which keeps `run`: the history then holds `expected` and nothing else is left beside it
     // but the copies of the file it replaced, the newest holding `replaced`.
     void nextStartKeeps(const SessionRecord &run, const QStringList &expected, const QByteArray &replaced)
@@ -75,7 +100,7 @@ protected:
         const WriteResult written = keepRun(path, run);
         ASSERT_TRUE(written.ok) << written.error.toStdString();
         test::settle();
-        EXPECT_EQ(idsOf(SessionHistoryFile::readNow(path).records), expected);
+        EXPECT_EQ(idsOf(SessionHistoryFileProbe::readNow(path).records), expected);
         EXPECT_FALSE(QFile::exists(journalPath)) << "the history holds every run again";
         const QStringList copies = copiesBeside(path);
         ASSERT_FALSE(copies.isEmpty()) << "the replaced file is kept";
@@ -87,20 +112,30 @@ protected:
 } // namespace
 
 // The child: a run kept into a history read in part, its journal landed, killed at the rename of the history's
-// write - the moment a write that sets a file aside has done the most.
+// write - the moment a write that sets a file aside has done the most - or, as a copier on a file system without
+// hard links, once the copy of the history has written a piece.
 TEST(SessionHistoryKeptAsideChild, DISABLED_keepARunUntilKilled)
 {
-    if (test::childRole() != QLatin1String(keptAsideWriterRole))
+    const bool copier = test::childRole() == QLatin1String(keptAsideCopierRole);
+    if (!copier && test::childRole() != QLatin1String(keptAsideWriterRole))
         GTEST_SKIP();
     const QString path = historyIn(test::childArgument());
     const QString journal = SessionHistoryJournal::pathFor(path);
+    // Counted across the calls: the hook is copied for each.
+    const auto copiedPieces = std::make_shared<std::atomic<int>>(0);
     // Leaked: the process ends by being killed.
-    new ScopedAtomicWriteFault([path, journal](AtomicWriteStep step, const QString &target) {
-        if (step != AtomicWriteStep::rename || target != path)
+    new ScopedAtomicWriteFault([path, journal, copier, copiedPieces](AtomicWriteStep step, const QString &target) {
+        if (target != path)
             return false;
-        while (SessionHistoryFile::readNow(journal).records.isEmpty())
+        if (copier && step == AtomicWriteStep::linkAside)
+            return true;
+        const bool held = copier ? step == AtomicWriteStep::copyAside && ++*copiedPieces == 2
+                                 : step == AtomicWriteStep::rename;
+        if (!held)
+            return false;
+        while (SessionHistoryFileProbe::readNow(journal).records.isEmpty())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        test::tellParent("renaming");
+        test::tellParent("held");
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
     });
@@ -110,18 +145,32 @@ TEST(SessionHistoryKeptAsideChild, DISABLED_keepARunUntilKilled)
 TEST_F(SessionHistoryKeptAsideTest, aWriterKilledWhileItSetsTheHistoryAsideLeavesItWhereTheNextStartReadsIt)
 {
     test::writeBytes(path, historyReadInPart());
-    const std::unique_ptr<QProcess> child = test::startChild(
-        QStringLiteral("SessionHistoryKeptAsideChild.DISABLED_keepARunUntilKilled"),
-        QString::fromLatin1(keptAsideWriterRole), test::testHome());
-    ASSERT_TRUE(test::waitForLine(*child, "renaming"));
-    child->kill();
-    ASSERT_TRUE(child->waitForFinished(test::waitLimit(20000)));
+    ASSERT_TRUE(killChildOnceItHolds(keptAsideWriterRole));
 
     EXPECT_EQ(test::readBytes(path), historyReadInPart()) << "the history is where it was, whole";
-    const SessionHistoryFile::Reading next = SessionHistoryFile::readWithJournalNow(path);
+    const SessionHistoryFile::Reading next = SessionHistoryFileProbe::readWithJournalNow(path);
     EXPECT_EQ(idsOf(next.records), (QStringList{"first run", "older"}));
     nextStartKeeps(bareRecord(QStringLiteral("second run"), 400), {"second run", "first run", "older"},
                    historyReadInPart());
+}
+
+// Where the file system makes no second name the history is copied aside, through a temporary: a writer killed part
+// way through the copy leaves no copy cut short under the copy's name, and the next start sweeps its temporary.
+TEST_F(SessionHistoryKeptAsideTest, aWriterKilledWhileItCopiesTheHistoryAsideLeavesNoCutCopy)
+{
+    const QByteArray stored = longHistoryReadInPart();
+    ASSERT_GT(stored.size(), filePieceBytes);
+    test::writeBytes(path, stored);
+    ASSERT_TRUE(killChildOnceItHolds(keptAsideCopierRole));
+
+    EXPECT_EQ(test::readBytes(path), stored) << "the history is where it was, whole";
+    EXPECT_EQ(copiesBeside(path), QStringList{}) << "no copy cut short";
+    const QFileInfo info(path);
+    EXPECT_EQ(QDir(info.path()).entryList({info.fileName() + ".*.tmp"}, QDir::Files).size(), 2)
+        << "the new history and what the copy wrote are both temporaries still";
+    EXPECT_EQ(idsOf(SessionHistoryFileProbe::readWithJournalNow(path).records), (QStringList{"first run", "older"}));
+    nextStartKeeps(bareRecord(QStringLiteral("second run"), 400), {"second run", "first run", "older"}, stored);
+    EXPECT_EQ(QDir(info.path()).entryList({info.fileName() + ".*.tmp"}, QDir::Files), QStringList{});
 }
 
 // The write that would set the history aside finds no room: it fails, and the history stays where it is, beside the
@@ -149,7 +198,7 @@ TEST_F(SessionHistoryKeptAsideTest, aFullDiskLeavesTheHistoryInPlaceAndTheRunInT
         }
         EXPECT_EQ(test::readBytes(path), historyReadInPart());
         EXPECT_EQ(copiesBeside(path), QStringList{});
-        EXPECT_EQ(idsOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"first run"});
+        EXPECT_EQ(idsOf(SessionHistoryFileProbe::readNow(journalPath).records), QStringList{"first run"});
         nextStartKeeps(bareRecord(QStringLiteral("second run"), 400), {"second run", "first run", "older"},
                        historyReadInPart());
     }
@@ -170,7 +219,7 @@ TEST_F(SessionHistoryKeptAsideTest, anUnreadableHistoryTakesTheJournalsRunsInBef
         EXPECT_EQ(reading.journaled, 1);
     }
     test::settle();
-    EXPECT_EQ(idsOf(SessionHistoryFile::readNow(journalPath).records), QStringList{"journaled"})
+    EXPECT_EQ(idsOf(SessionHistoryFileProbe::readNow(journalPath).records), QStringList{"journaled"})
         << "a start that wrote nothing leaves the journal";
     nextStartKeeps(bareRecord(QStringLiteral("new run"), 400), {"new run", "journaled"}, unreadable);
 }
@@ -188,7 +237,7 @@ TEST_F(SessionHistoryKeptAsideTest, aJournalReadInPartIsKeptAsideBeforeItIsWritt
         EXPECT_EQ(idsOf(reading.records), QStringList{"journaled"});
         static_cast<void>(file.keepRun(bareRecord(QStringLiteral("run"), 300)));
         test::settle();
-        EXPECT_EQ(idsOf(SessionHistoryFile::readNow(journalPath).records), (QStringList{"run", "journaled"}));
+        EXPECT_EQ(idsOf(SessionHistoryFileProbe::readNow(journalPath).records), (QStringList{"run", "journaled"}));
     }
     test::settle();
     const QStringList copies = copiesBeside(journalPath);

@@ -10,6 +10,7 @@
 #include "scene_framework/arena_history.h"
 #include "store_writer_versions.h"
 #include "support/child_process.h"
+#include "support/session_history_file_probe.h"
 #include "support/task_runner.h"
 #include "support/test_environment.h"
 #include "support/test_files.h"
@@ -112,11 +113,11 @@ RecordsCheck checkRecordFiles(const RecordFiles &files, const QSet<QString> &kep
     }
     const QString journal = SessionHistoryJournal::pathFor(files.historyFile());
     for (const QString &file : {files.historyFile(), journal}) {
-        const SessionHistoryFile::Reading reading = SessionHistoryFile::readNow(file);
+        const SessionHistoryFile::Reading reading = SessionHistoryFileProbe::readNow(file);
         EXPECT_NE(reading.status, SessionHistoryFile::Reading::Status::unusable) << file.toStdString();
         EXPECT_EQ(reading.damagedRecords + reading.leftOut, 0) << file.toStdString() << " read in part";
     }
-    const SessionHistoryFile::Reading history = SessionHistoryFile::readWithJournalNow(files.historyFile());
+    const SessionHistoryFile::Reading history = SessionHistoryFileProbe::readWithJournalNow(files.historyFile());
     QHash<QString, int> times;
     for (const SessionRecord &record : history.records) {
         ++times[record.id];
