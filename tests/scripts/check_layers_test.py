@@ -3,11 +3,10 @@
 
 import contextlib
 import io
-import os
 import tempfile
 import unittest
 
-from project_script import load_project_script
+from project_script import load_project_script, write_tree
 
 check = load_project_script("check_layers")
 
@@ -15,11 +14,7 @@ check = load_project_script("check_layers")
 def run(files):
     """Writes `files` (path below src -> text) into a fresh tree and checks it: (exit code, stdout, stderr)."""
     with tempfile.TemporaryDirectory() as src:
-        for relative, text in files.items():
-            path = os.path.join(src, relative)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as file:
-                file.write(text)
+        write_tree(src, files)
         out, err = io.StringIO(), io.StringIO()
         with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
             code = check.main([src])

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from project_script import load_project_script
+from project_script import load_project_script, write_tree
 
 header_check = load_project_script("header_check")
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -25,14 +25,6 @@ HEADERS = sorted(path for path in TREE if path.endswith(".h"))
 UNITS = HEADERS + ["src/kit/user.cpp"]
 
 
-def write(root, files):
-    for relative, text in files.items():
-        path = os.path.join(root, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as handle:
-            handle.write(text)
-
-
 def git(root, *arguments):
     subprocess.run(["git", "-C", root, "-c", "user.name=t", "-c", "user.email=t@t", *arguments], check=True,
                    capture_output=True)
@@ -45,7 +37,7 @@ class Selection(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.root)
-        write(self.root, TREE)
+        write_tree(self.root, TREE)
         git(self.root, "init", "-q", "-b", "main")
         git(self.root, "add", ".")
         git(self.root, "commit", "-q", "-m", "tree")
@@ -71,18 +63,18 @@ class Selection(unittest.TestCase):
             with self.subTest(label):
                 git(self.root, "checkout", "-q", "--", ".")
                 git(self.root, "clean", "-qfd")
-                write(self.root, files)
+                write_tree(self.root, files)
                 self.assertEqual(self.selected(), expected)
         # A new header or .cpp is compiled once the configure gave it a unit.
-        write(self.root, {"src/kit/fresh.h": "#pragma once\n", "src/kit/fresh.cpp": '#include "kit/fresh.h"\n'})
+        write_tree(self.root, {"src/kit/fresh.h": "#pragma once\n", "src/kit/fresh.cpp": '#include "kit/fresh.h"\n'})
         self.assertEqual(sorted(header_check.select(self.root, UNITS + ["src/kit/fresh.h", "src/kit/fresh.cpp"])[0]),
                          ["src/kit/fresh.cpp", "src/kit/fresh.h"])
 
     def test_the_change_is_every_commit_of_the_branch(self):
-        write(self.root, {"src/kit/user.h": TREE["src/kit/user.h"] + "// first\n",
+        write_tree(self.root, {"src/kit/user.h": TREE["src/kit/user.h"] + "// first\n",
                           "src/kit/user.cpp": TREE["src/kit/user.cpp"] + "// first\n"})
         git(self.root, "commit", "-q", "-am", "first")
-        write(self.root, {"src/kit/other.h": TREE["src/kit/other.h"] + "// second\n"})
+        write_tree(self.root, {"src/kit/other.h": TREE["src/kit/other.h"] + "// second\n"})
         git(self.root, "commit", "-q", "-am", "second")
         self.assertEqual(self.selected(),
                          ["src/kit/other.h", "src/kit/user.cpp", "src/kit/user.h", "tests/kit/fixture.h"])
@@ -91,14 +83,14 @@ class Selection(unittest.TestCase):
     def test_on_main_the_last_commit_is_the_change(self):
         git(self.root, "checkout", "-q", "main")
         self.assertEqual(self.selected(), [])
-        write(self.root, {"src/kit/base.h": "#pragma once\nint base();\n"})
+        write_tree(self.root, {"src/kit/base.h": "#pragma once\nint base();\n"})
         git(self.root, "commit", "-q", "-am", "base")
         self.assertEqual(self.selected(), ["src/kit/base.h", "src/kit/user.h", "tests/kit/fixture.h"])
 
     def test_without_main_the_last_commit_is_the_change(self):
-        write(self.root, {"src/kit/user.h": TREE["src/kit/user.h"] + "// first\n"})
+        write_tree(self.root, {"src/kit/user.h": TREE["src/kit/user.h"] + "// first\n"})
         git(self.root, "commit", "-q", "-am", "first")
-        write(self.root, {"src/kit/other.h": TREE["src/kit/other.h"] + "// second\n"})
+        write_tree(self.root, {"src/kit/other.h": TREE["src/kit/other.h"] + "// second\n"})
         git(self.root, "commit", "-q", "-am", "second")
         git(self.root, "branch", "-q", "-m", "main", "trunk")
         self.assertEqual(self.selected(), ["src/kit/other.h"])
@@ -113,7 +105,7 @@ def checked_alone(files, project):
     """Builds a small project of `files` whose CMakeLists.txt ends with `project` (the default build must pass),
     then compiles all its units with scripts/header_check: (exit status, what it printed)."""
     with tempfile.TemporaryDirectory() as root:
-        write(root, {**files, "CMakeLists.txt": f"""cmake_minimum_required(VERSION 3.25)
+        write_tree(root, {**files, "CMakeLists.txt": f"""cmake_minimum_required(VERSION 3.25)
 project(fixture CXX)
 set(CMAKE_CXX_STANDARD 20)
 function(velkor_warnings target)

@@ -3,11 +3,10 @@
 
 import contextlib
 import io
-import os
 import tempfile
 import unittest
 
-from project_script import load_project_script
+from project_script import load_project_script, write_tree
 
 unity_clashes = load_project_script("unity_clashes")
 
@@ -15,11 +14,7 @@ unity_clashes = load_project_script("unity_clashes")
 def run(files):
     """Writes `files` (path below the root -> text) into a fresh tree and checks it: (exit code, lines printed)."""
     with tempfile.TemporaryDirectory() as root:
-        for relative, text in files.items():
-            path = os.path.join(root, relative)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as file:
-                file.write(text)
+        write_tree(root, files)
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
             code = unity_clashes.main([root])
